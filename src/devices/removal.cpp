@@ -12,7 +12,6 @@
 #include "devices/devices_texts.h"
 
 #include <commctrl.h>
-#include <mmsystem.h>
 
 #include <string>
 
@@ -103,7 +102,7 @@ bool Confirmed(HWND window, const wchar_t* question, bool noConfirm) {
 
 RemovalApi DefaultRemovalApi() {
     return {&RealRequestDeviceEject, &RealQueryRemoveSubTree, &RealRemoveSubTree, &IsWindowsNT,
-            &WaitMilliseconds};
+            [](DWORD milliseconds) { WaitMilliseconds(milliseconds); }};
 }
 
 RemovalApi g_removal = DefaultRemovalApi();
@@ -123,17 +122,6 @@ CONFIGRET fEjectDevice(DEVINST device, PNP_VETO_TYPE& vetoType) {
 DEVINST DeviceOfRow(HWND deviceList, int row) {
     // The handle is stored as a 32-bit value; on 64-bit builds only the low half is meaningful.
     return static_cast<DEVINST>(static_cast<DWORD>(ListRowTag(deviceList, row)));
-}
-
-void WaitMilliseconds(DWORD milliseconds) {
-    const DWORD start = ::timeGetTime();
-    // Unsigned difference: correct across the 49.7-day wrap of timeGetTime.
-    while (::timeGetTime() - start < milliseconds) {
-        if (!RunPendingMessages()) {
-            return;
-        }
-        ::Sleep(1);
-    }
 }
 
 bool fRemoveAllPasses(HWND deviceList) {

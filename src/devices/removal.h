@@ -43,10 +43,6 @@ CONFIGRET fEjectDevice(DEVINST device, PNP_VETO_TYPE& vetoType);
 // A device row's lParam as the device instance handle it holds.
 DEVINST DeviceOfRow(HWND deviceList, int row);
 
-// Lets the thread's messages run, sleeping 1 ms between rounds, until `milliseconds` have passed by
-// timeGetTime, or WM_QUIT comes.
-void WaitMilliseconds(DWORD milliseconds);
-
 // The remove-all passes: one pass per row present at the start, each on the first row. A device that
 // agrees loses every row that carries it; while rows remain, each pass ends with the pause. True when
 // every row listed at the start was removed (also when there was none).

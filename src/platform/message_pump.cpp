@@ -1,6 +1,6 @@
 #include "platform/message_pump.h"
 
-#include <windows.h>
+#include <mmsystem.h>
 
 namespace tavimo {
 
@@ -16,6 +16,23 @@ bool RunPendingMessages() {
         ::DispatchMessageW(&msg);
     }
     return true;
+}
+
+WaitEnd WaitMilliseconds(DWORD milliseconds, const std::function<bool()>& done) {
+    const DWORD start = ::timeGetTime();
+    for (;;) {
+        if (done && done()) {
+            return WaitEnd::Done;
+        }
+        // Unsigned difference: right across the 49.7-day wrap of timeGetTime.
+        if (::timeGetTime() - start >= milliseconds) {
+            return WaitEnd::TimeUp;
+        }
+        if (!RunPendingMessages()) {
+            return WaitEnd::Quit;
+        }
+        ::Sleep(1);
+    }
 }
 
 } // namespace tavimo

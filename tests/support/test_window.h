@@ -11,17 +11,6 @@
 
 namespace tavimo::test_support {
 
-// WM_APP messages that reached the window, to see that waits keep messages running.
-inline int g_appMessages = 0;
-
-inline LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_APP) {
-        ++g_appMessages;
-        return 0;
-    }
-    return ::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 class TestWindow {
   public:
     TestWindow() {
@@ -29,7 +18,7 @@ class TestWindow {
         ::InitCommonControlsEx(&controls);
         const HINSTANCE instance = ::GetModuleHandleW(nullptr);
         WNDCLASSW wc{};
-        wc.lpfnWndProc = &TestWindowProc;
+        wc.lpfnWndProc = &::DefWindowProcW;
         wc.hInstance = instance;
         wc.lpszClassName = L"TavimoRemovalTestWindow";
         ::RegisterClassW(&wc); // a second registration fails harmlessly

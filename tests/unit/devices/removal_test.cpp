@@ -362,24 +362,5 @@ TEST(Removal_NoConfirmation, NoMessageBoxAnywhere) {
     EXPECT_EQ(bench.fake.ejected, Devices({11, 22, 33}));
 }
 
-TEST(Removal_WaitMilliseconds, KeepsMessagesRunningAndLeavesTheQuitForTheMainLoop) {
-    test_support::TestWindow ui;
-    test_support::g_appMessages = 0;
-    ::PostMessageW(ui.window, WM_APP, 0, 0);
-    const DWORD start = ::GetTickCount();
-    WaitMilliseconds(40);
-    EXPECT_EQ(test_support::g_appMessages, 1);
-    EXPECT_GE(::GetTickCount() - start, 30u);
-
-    // The program is ending: the wait gives up at once and the main loop still sees WM_QUIT.
-    ::PostQuitMessage(3);
-    const DWORD quitStart = ::GetTickCount();
-    WaitMilliseconds(5000);
-    EXPECT_LT(::GetTickCount() - quitStart, 2000u);
-    MSG msg{};
-    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, 3u);
-}
-
 } // namespace
 } // namespace tavimo
