@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# scripts/run.sh [Tavimo arguments...]
+# scripts/run.sh [--real-library] [Tavimo arguments...]
 #
 # Builds what is needed and starts Tavimo.exe under Wine with the Japanese locale.
+#  - By default Tavimo runs from build/mingw-x64/run beside the scripted stand-in of nUsbDevice.dll
+#    with two demo drives, E: and F:, because Wine's own device stack presents no USB disks and the
+#    real library would show an empty list. --real-library runs build/mingw-x64/bin/Tavimo.exe beside
+#    the real nUsbDevice.dll instead.
 #  - With DISPLAY set: runs it in your normal Wine prefix and exits with its exit code.
-#  - Without DISPLAY: runs it in a private headless environment (build/mingw-x64/run-env), saves a
-#    screenshot of the main window, closes it, and prints the PNG's path on stdout. A run that
-#    never shows the main window (a switch or a chore) just ends with Tavimo's exit code.
+#  - Without DISPLAY: runs it in a private headless environment (build/mingw-x64/run-env, whose
+#    prefix is kept between runs), saves a screenshot of the main window, closes it, and prints the
+#    PNG's path on stdout. A run that never shows the main window (a switch or a chore) just ends
+#    with Tavimo's exit code.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/mingw-x64
-tavimo=$build/bin/Tavimo.exe
 wincap=$build/bin/wincap.exe
 prog=run
+
+real_library=
+if [[ ${1:-} == --real-library ]]; then
+    real_library=1
+    shift
+fi
+if [[ -n $real_library ]]; then
+    tavimo=$build/bin/Tavimo.exe
+else
+    tavimo=$build/run/Tavimo.exe
+fi
 
 alive() { kill -0 "$1" 2>/dev/null; }
 
@@ -86,22 +101,42 @@ capture_in_env() {
 }
 
 if [[ ${TAVIMO_RUN_STAGE:-} == capture ]]; then
+    tavimo=$TAVIMO_RUN_EXE
     capture_in_env "$@"
     exit $?
 fi
 
-"$root/scripts/bootstrap.sh"
+# The bootstrap asks dpkg about every package; skip it when the tools it would install are there.
+installed() {
+    local tool
+    for tool in cmake ninja wine Xvfb x86_64-w64-mingw32-g++-win32; do
+        command -v "$tool" >/dev/null || return 1
+    done
+    locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
+}
+installed || "$root/scripts/bootstrap.sh"
 cd "$root"
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake --preset mingw-x64 --log-level=WARNING >&2
 fi
 # Build output goes to stderr: stdout carries only the screenshot's path.
-cmake --build --preset mingw-x64 --target Tavimo nUsbDevice wincap keeper >&2
+cmake --build --preset mingw-x64 --target Tavimo nUsbDevice scripted_nusb wincap keeper >&2
+
+if [[ -z $real_library ]]; then
+    # A copy of the program as the package has it, but with the scripted library and its devices.
+    mkdir -p "$build/run"
+    cp -f "$build/bin/Tavimo.exe" "$build/bin/ReadMe.txt" "$build/bin/scripted/nUsbDevice.dll" "$build/run/"
+    printf '%s\n' "# Demo devices of scripts/run.sh: removable, letter, description, friendly name, handle, icon" \
+        $'1\tE\tUSB 大容量記憶装置\tUSB Flash Disk\t0x1001\t0' \
+        $'1\tF\tSD カード リーダー\tSD Card\t0x1002\t1' >"$build/run/nUsbDevice.txt"
+    echo "$prog: demo: Tavimo runs beside the scripted device library with two demo drives, E: and F:" \
+        "(--real-library runs the real library, which lists no disks under Wine)" >&2
+fi
 
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 if [[ -n ${DISPLAY:-} ]]; then
     exec wine "$tavimo" "$@"
 fi
-TAVIMO_RUN_STAGE=capture exec "$root/scripts/wine-env.sh" --env-dir "$build/run-env" "$build" \
-    "$root/scripts/run.sh" "$@"
+TAVIMO_RUN_STAGE=capture TAVIMO_RUN_EXE=$tavimo exec "$root/scripts/wine-env.sh" --env-dir "$build/run-env" \
+    --keep-prefix "$build" "$root/scripts/run.sh" "$@"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# scripts/wine-env.sh [--env-dir DIR] <build-dir> <command...>
+# scripts/wine-env.sh [--env-dir DIR] [--keep-prefix] <build-dir> <command...>
 #
 # Runs <command> inside a private Wine test environment and tears it down afterwards, also when
 # the command fails or is interrupted. Exits with the command's exit code.
 #
-# The environment lives in DIR (default <build-dir>/wine) and is made fresh on every call:
+# The environment lives in DIR (default <build-dir>/wine) and is made fresh on every call, unless
+# --keep-prefix reuses the prefix, home and drives a previous call made there (saves the ~8 s boot):
 #   prefix/  WINEPREFIX (64-bit, Japanese locale, virtual desktop 1024x600)
 #   home/    HOME and the XDG folders, so nothing touches the real home (the recycle bin is in here)
-#   drives/cd   D: as a CD-ROM drive      drives/usb   E: as a removable drive
+#   drives/cd   D: as a CD-ROM drive      drives/usb, drives/usb2   E:, F: as removable drives
 # plus Xvfb on a free display and <build-dir>/bin/keeper.exe holding the desktop and clipboard open.
 # shellcheck disable=SC2317 # the teardown functions run from traps
 set -euo pipefail
@@ -18,14 +19,16 @@ die() {
     exit 125
 }
 usage() {
-    echo "usage: scripts/wine-env.sh [--env-dir DIR] <build-dir> <command...>" >&2
+    echo "usage: scripts/wine-env.sh [--env-dir DIR] [--keep-prefix] <build-dir> <command...>" >&2
     exit 2
 }
 
 env_dir=
+keep_prefix=
 while [[ $# -gt 0 && $1 == --* ]]; do
     case $1 in
         --env-dir) [[ $# -ge 2 ]] || usage; env_dir=$2; shift 2 ;;
+        --keep-prefix) keep_prefix=1; shift ;;
         --) shift; break ;;
         *) usage ;;
     esac
@@ -110,8 +113,16 @@ trap 'on_signal 130' INT
 trap 'on_signal 143' TERM
 
 # --- fresh folders -------------------------------------------------------------------------
-rm -rf "${env_dir:?}/prefix" "${env_dir:?}/home" "${env_dir:?}/runtime" "${env_dir:?}/drives" "${env_dir:?}/logs"
-mkdir -p "$env_dir/home" "$env_dir/drives/cd" "$env_dir/drives/usb" "$env_dir/logs"
+# Written last by a complete setup, so a prefix whose setup was interrupted is never reused.
+ready_mark=$env_dir/prefix/.tavimo-env-ready
+reuse=
+[[ -n $keep_prefix && -f $ready_mark ]] && reuse=1
+if [[ -n $reuse ]]; then
+    rm -rf "${env_dir:?}/runtime" "${env_dir:?}/logs"
+else
+    rm -rf "${env_dir:?}/prefix" "${env_dir:?}/home" "${env_dir:?}/runtime" "${env_dir:?}/drives" "${env_dir:?}/logs"
+fi
+mkdir -p "$env_dir/home" "$env_dir/drives/cd" "$env_dir/drives/usb" "$env_dir/drives/usb2" "$env_dir/logs"
 mkdir -m 700 "$env_dir/runtime"
 
 export HOME=$env_dir/home
@@ -185,14 +196,16 @@ start_pulse
 
 # --- prefix ------------------------------------------------------------------------------------
 t=$(now)
-# No menu entries or file associations for a throwaway prefix; it also makes the boot faster.
-if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" wineboot -i >"$logs/wineboot.log" 2>&1 9>&-; then
-    show_log "$logs/wineboot.log"
-    die "wineboot failed"
-fi
-boot_time=$(elapsed "$t")
+boot_time=0
+if [[ -z $reuse ]]; then
+    # No menu entries or file associations for a throwaway prefix; it also makes the boot faster.
+    if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" wineboot -i >"$logs/wineboot.log" 2>&1 9>&-; then
+        show_log "$logs/wineboot.log"
+        die "wineboot failed"
+    fi
+    boot_time=$(elapsed "$t")
 
-cat >"$env_dir/env.reg" <<'EOF'
+    cat >"$env_dir/env.reg" <<'EOF'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
@@ -204,23 +217,27 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\Software\Wine\Drives]
 "d:"="cdrom"
 "e:"="floppy"
+"f:"="floppy"
 EOF
-if ! wine reg import "$(winpath "$env_dir/env.reg")" >"$logs/reg.log" 2>&1 9>&-; then
-    show_log "$logs/reg.log"
-    die "registry import failed"
-fi
-# Wine draws the caption buttons with Marlett but only finds it in the prefix's Fonts folder;
-# without it they show as letters in screenshots.
-if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
-    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-fi
-ln -sfn "$env_dir/drives/cd" "$WINEPREFIX/dosdevices/d:"
-ln -sfn "$env_dir/drives/usb" "$WINEPREFIX/dosdevices/e:"
+    if ! wine reg import "$(winpath "$env_dir/env.reg")" >"$logs/reg.log" 2>&1 9>&-; then
+        show_log "$logs/reg.log"
+        die "registry import failed"
+    fi
+    # Wine draws the caption buttons with Marlett but only finds it in the prefix's Fonts folder;
+    # without it they show as letters in screenshots.
+    if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
+    ln -sfn "$env_dir/drives/cd" "$WINEPREFIX/dosdevices/d:"
+    ln -sfn "$env_dir/drives/usb" "$WINEPREFIX/dosdevices/e:"
+    ln -sfn "$env_dir/drives/usb2" "$WINEPREFIX/dosdevices/f:"
 
-# wineboot left a desktop running on bare X, made before the virtual desktop was configured.
-# Stopping the server (which saves the registry) is seconds faster than waiting for it to idle out.
-wineserver -k 2>/dev/null || true
-wineserver -w
+    # wineboot left a desktop running on bare X, made before the virtual desktop was configured.
+    # Stopping the server (which saves the registry) is seconds faster than waiting for it to idle out.
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    : >"$ready_mark"
+fi
 
 # --- keeper ------------------------------------------------------------------------------------
 ready=$env_dir/keeper.ready
@@ -239,7 +256,7 @@ done
 
 echo "$prog: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX HOME=$HOME LANG=$LANG desktop=1024x600" \
     "sound=${PULSE_SERVER:-none}" \
-    "D:=$env_dir/drives/cd (cdrom) E:=$env_dir/drives/usb (removable) keeper up;" \
+    "D:=$env_dir/drives/cd (cdrom) E:, F:=$env_dir/drives/usb, usb2 (removable) keeper up;" \
     "setup $(elapsed "$started") s (wineboot $boot_time s)" >&2
 
 # --- the command ---------------------------------------------------------------------------
