@@ -25,94 +25,133 @@ namespace tavimo {
 
 namespace {
 
-bool Capture(const std::vector<std::wstring>& arguments, CaptureArea area, ImageType type) {
-    const std::wstring folder = CaptureFolder(arguments, ExeFolder(), [](const std::wstring& path) {
-        return ::PathIsDirectoryW(path.c_str()) != FALSE;
-    });
-    return CaptureScreen(folder, area, type);
+int ExitCode(bool succeeded) {
+    return succeeded ? 0 : 1;
 }
 
-bool StartHotPlugDialog() {
-    return StartProgram(SystemProgramPath(L"rundll32.exe"), L"shell32.dll,Control_RunDLL hotplug.dll",
-                        SW_SHOWNORMAL);
+// The rows' handlers: each gets element 1 as its row's SwitchArgument made it.
+template <bool (*chore)()> int Chore(const std::wstring&) {
+    return ExitCode(chore());
 }
 
-// The network drive dialogs answer -1 when the user cancels; that is not a failure.
-bool NetDialogSucceeded(DWORD result) {
-    return result == NO_ERROR || result == static_cast<DWORD>(-1);
+template <CloseMode mode> int CloseAll(const std::wstring&) {
+    CloseAllWindows(mode);
+    return 0; // a window that stays open is its program's or its user's choice, not a failure
 }
 
-// The chores that create COM objects, or whose system code may (GDI+'s encoders, the shell's recycle
-// bin and network dialogs). The others never load COM, which is most of a short run's cost.
-bool UsesCom(Switch which) {
-    switch (which) {
-    case Switch::Jpeg:
-    case Switch::JpegActive:
-    case Switch::Bmp:
-    case Switch::BmpActive:
-    case Switch::ConnectDialog:
-    case Switch::DisconnectDialog:
-    case Switch::Recycle:
-    case Switch::History:
-        return true;
-    default:
-        return false;
-    }
+template <CaptureArea area, ImageType type> int Capture(const std::wstring& folder) {
+    return ExitCode(CaptureScreen(folder, area, type));
 }
+
+template <CleanupItem item> int Cleanup(const std::wstring&) {
+    return ExitCode(RunCleanup(item));
+}
+
+int CdDoor(const std::wstring& drive) {
+    return ExitCode(fCdDoor(drive));
+}
+
+int Time(const std::wstring&) {
+    return ExitCode(SyncTimeNtp());
+}
+
+// The network drive dialogs answer -1 when the user cancels; that is not a failure. (Not a template over
+// the two: an imported function's address is no constant for MSVC.)
+int NetDialogExitCode(DWORD result) {
+    return ExitCode(result == NO_ERROR || result == static_cast<DWORD>(-1));
+}
+
+int ConnectDialog(const std::wstring&) {
+    return NetDialogExitCode(::WNetConnectionDialog(nullptr, RESOURCETYPE_DISK));
+}
+
+int DisconnectDialog(const std::wstring&) {
+    return NetDialogExitCode(::WNetDisconnectDialog(nullptr, RESOURCETYPE_DISK));
+}
+
+int Version(const std::wstring&) {
+    ShowVersionMessage(nullptr);
+    return 0;
+}
+
+int HotPlug(const std::wstring&) {
+    return ExitCode(StartProgram(SystemProgramPath(L"rundll32.exe"),
+                                 L"shell32.dll,Control_RunDLL hotplug.dll", SW_SHOWNORMAL));
+}
+
+// Not a chore: the window opens, and decides from the whole line whether this is its remove-all run.
+int RemoveAllWindow(const std::wstring& line) {
+    return RunMainWindow(line);
+}
+
+// Keys are matched in this order; equality makes the order matter for speed only ("/h" never matches
+// "/hotplug"). `usesCom`: the chore creates COM objects, or system code it calls may (GDI+'s encoders,
+// the shell's recycle bin and network dialogs); the others never load COM, which is most of a short
+// run's cost. The window starts COM itself.
+constexpr SwitchArgument kNone = SwitchArgument::None;
+constexpr SwitchArgument kFolder = SwitchArgument::CaptureFolder;
+const SwitchEntry kSwitches[] = {
+    {L"/allclose", kNone, false, &CloseAll<CloseMode::Normal>},
+    {L"/allclosef", kNone, false, &CloseAll<CloseMode::Forced>},
+    {L"/jpega", kFolder, true, &Capture<CaptureArea::ActiveWindow, ImageType::Jpeg>},
+    {L"/jpeg", kFolder, true, &Capture<CaptureArea::Screen, ImageType::Jpeg>},
+    {L"/bmpa", kFolder, true, &Capture<CaptureArea::ActiveWindow, ImageType::Bmp>},
+    {L"/bmp", kFolder, true, &Capture<CaptureArea::Screen, ImageType::Bmp>},
+    {L"/cdopen", SwitchArgument::CdDrive, false, &CdDoor},
+    {L"/desklist", kNone, false, &Chore<ToggleDesktopView>},
+    {L"/recycle", kNone, true, &Cleanup<CleanupItem::EmptyRecycleBin>},
+    {L"/cashe", kNone, false, &Cleanup<CleanupItem::ClearCache>},
+    {L"/cookie", kNone, false, &Cleanup<CleanupItem::ClearCookies>},
+    {L"/history", kNone, true, &Cleanup<CleanupItem::ClearHistory>},
+    {L"/time", kNone, false, &Time},
+    {L"/condlg", kNone, true, &ConnectDialog},
+    {L"/discondlg", kNone, true, &DisconnectDialog},
+    {L"/version", kNone, false, &Version},
+    {L"/mute", kNone, false, &Chore<ToggleMuteSwitch>},
+    {L"/h", kNone, false, &Chore<sClickSafelyRemove>},
+    {L"/hotplug", kNone, false, &HotPlug},
+    {L"/recent", kNone, false, &Cleanup<CleanupItem::ClearRecentDocs>},
+    {kEjectSwitch, SwitchArgument::WholeLine, false, &RemoveAllWindow},
+};
 
 } // namespace
+
+std::span<const SwitchEntry> SwitchTable() {
+    return kSwitches;
+}
 
 std::wstring SwitchKey(const std::vector<std::wstring>& arguments) {
     return arguments.empty() ? std::wstring() : ToLower(arguments.front());
 }
 
-bool RunSwitch(Switch which, const std::vector<std::wstring>& arguments) {
-    switch (which) {
-    case Switch::AllClose:
-        CloseAllWindows(CloseMode::Normal);
-        return true;
-    case Switch::AllCloseForced:
-        CloseAllWindows(CloseMode::Forced);
-        return true;
-    case Switch::Jpeg:
-        return Capture(arguments, CaptureArea::Screen, ImageType::Jpeg);
-    case Switch::JpegActive:
-        return Capture(arguments, CaptureArea::ActiveWindow, ImageType::Jpeg);
-    case Switch::Bmp:
-        return Capture(arguments, CaptureArea::Screen, ImageType::Bmp);
-    case Switch::BmpActive:
-        return Capture(arguments, CaptureArea::ActiveWindow, ImageType::Bmp);
-    case Switch::ConnectDialog:
-        return NetDialogSucceeded(::WNetConnectionDialog(nullptr, RESOURCETYPE_DISK));
-    case Switch::DisconnectDialog:
-        return NetDialogSucceeded(::WNetDisconnectDialog(nullptr, RESOURCETYPE_DISK));
-    case Switch::Version:
-        ShowVersionMessage(nullptr);
-        return true;
-    case Switch::HotPlug:
-        return StartHotPlugDialog();
-    case Switch::SafelyRemove:
-        return sClickSafelyRemove();
-    case Switch::CdOpen:
-        return fCdDoor(CdOpenDrive(arguments));
-    case Switch::Mute:
-        return ToggleMuteSwitch();
-    case Switch::Recycle:
-        return RunCleanup(CleanupItem::EmptyRecycleBin);
-    case Switch::Cache:
-        return RunCleanup(CleanupItem::ClearCache);
-    case Switch::Cookie:
-        return RunCleanup(CleanupItem::ClearCookies);
-    case Switch::History:
-        return RunCleanup(CleanupItem::ClearHistory);
-    case Switch::Recent:
-        return RunCleanup(CleanupItem::ClearRecentDocs);
-    case Switch::DeskList:
-        return ToggleDesktopView();
-    case Switch::Time:
-        return SyncTimeNtp();
+std::wstring SwitchArgumentText(const SwitchEntry& entry, const std::wstring& commandTail,
+                                const std::vector<std::wstring>& arguments) {
+    switch (entry.argument) {
+    case SwitchArgument::None:
+        break;
+    case SwitchArgument::CaptureFolder:
+        return CaptureFolder(arguments, ExeFolder(), [](const std::wstring& path) {
+            return ::PathIsDirectoryW(path.c_str()) != FALSE;
+        });
+    case SwitchArgument::CdDrive:
+        return CdOpenDrive(arguments);
+    case SwitchArgument::WholeLine:
+        return commandTail;
     }
-    return false; // not a switch of the table
+    return {};
+}
+
+int RunSwitch(const std::wstring& commandTail) {
+    const auto arguments = SplitArguments(commandTail);
+    const SwitchEntry* entry = FindSwitch(SwitchTable(), SwitchKey(arguments));
+    if (!entry) {
+        return RunMainWindow(commandTail); // anything that is not a switch opens the window
+    }
+    std::optional<ComApartment> com;
+    if (entry->usesCom) {
+        com.emplace();
+    }
+    return entry->run(SwitchArgumentText(*entry, commandTail, arguments));
 }
 
 int Main() {
@@ -120,17 +159,7 @@ int Main() {
     SetReadMePath(JoinPath(ExeFolder(), L"ReadMe.txt"));
 
     const std::wstring tail = CommandTail(::GetCommandLineW());
-    if (!tail.empty()) {
-        const auto arguments = SplitArguments(tail);
-        if (const auto which = FindSwitch(SwitchKey(arguments))) {
-            std::optional<ComApartment> com;
-            if (UsesCom(*which)) {
-                com.emplace();
-            }
-            return RunSwitch(*which, arguments) ? 0 : 1;
-        }
-    }
-    return RunMainWindow(tail);
+    return tail.empty() ? RunMainWindow(tail) : RunSwitch(tail);
 }
 
 } // namespace tavimo

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,19 @@ namespace tavimo {
 // chore failed.
 int Main();
 
+// The command-line switches, in the order they are matched.
+std::span<const SwitchEntry> SwitchTable();
+
 // Element 0 in lower case as the system maps it, nothing trimmed: what FindSwitch compares.
 std::wstring SwitchKey(const std::vector<std::wstring>& arguments);
 
-// Runs one recognised switch in-line; true when it succeeded.
-bool RunSwitch(Switch which, const std::vector<std::wstring>& arguments);
+// Element 1 as `entry` takes it: the capture folder (tested on disk), the CD drive, the whole command
+// line, or nothing.
+std::wstring SwitchArgumentText(const SwitchEntry& entry, const std::wstring& commandTail,
+                                const std::vector<std::wstring>& arguments);
+
+// A non-empty command tail: the switch whose key element 0 is runs in-line (inside a COM apartment when
+// it needs one) and its exit code is returned; anything else opens the window.
+int RunSwitch(const std::wstring& commandTail);
 
 } // namespace tavimo

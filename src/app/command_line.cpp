@@ -4,29 +4,6 @@
 
 namespace tavimo {
 
-const SwitchEntry kSwitchTable[20] = {
-    {L"/allclose", Switch::AllClose},
-    {L"/allclosef", Switch::AllCloseForced},
-    {L"/jpega", Switch::JpegActive},
-    {L"/jpeg", Switch::Jpeg},
-    {L"/bmpa", Switch::BmpActive},
-    {L"/bmp", Switch::Bmp},
-    {L"/cdopen", Switch::CdOpen},
-    {L"/desklist", Switch::DeskList},
-    {L"/recycle", Switch::Recycle},
-    {L"/cashe", Switch::Cache},
-    {L"/cookie", Switch::Cookie},
-    {L"/history", Switch::History},
-    {L"/time", Switch::Time},
-    {L"/condlg", Switch::ConnectDialog},
-    {L"/discondlg", Switch::DisconnectDialog},
-    {L"/version", Switch::Version},
-    {L"/mute", Switch::Mute},
-    {L"/h", Switch::SafelyRemove},
-    {L"/hotplug", Switch::HotPlug},
-    {L"/recent", Switch::Recent},
-};
-
 std::wstring CommandTail(std::wstring_view line) {
     size_t i = 0;
     // The program name follows the runtime's rule: quoted up to the next quote, else up to a blank.
@@ -64,13 +41,13 @@ std::vector<std::wstring> SplitArguments(std::wstring_view tail) {
     }
 }
 
-std::optional<Switch> FindSwitch(std::wstring_view key) {
-    for (const auto& entry : kSwitchTable) {
+const SwitchEntry* FindSwitch(std::span<const SwitchEntry> table, std::wstring_view key) {
+    for (const SwitchEntry& entry : table) {
         if (entry.key == key) {
-            return entry.id;
+            return &entry;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::wstring CaptureFolder(const std::vector<std::wstring>& arguments, const std::wstring& exeFolder,

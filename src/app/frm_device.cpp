@@ -1,6 +1,7 @@
 #include "app/frm_device.h"
 
 #include "app/app_info.h"
+#include "app/command_line.h"
 #include "app/form_options.h"
 #include "app/resources/resource.h"
 #include "platform/app_title.h"
@@ -49,7 +50,7 @@ LRESULT ResultAfterException(UINT message) {
 
 frmDevice::frmDevice(std::wstring commandTail)
     : ListView1(controls_.ListView1), cmdMenu(controls_.cmdMenu), commandTail_(std::move(commandTail)),
-      ejectRun_(ToLower(commandTail_) == L"/eject") {}
+      ejectRun_(ToLower(commandTail_) == kEjectSwitch) {}
 
 frmDevice::~frmDevice() {
     if (hwnd_) {

@@ -6,8 +6,10 @@
 #include "devices/cd_device.h"
 
 #include "fuzz_support.h"
+#include "switch_keys.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace tavimo;
 using fuzz::Check;
@@ -38,13 +40,22 @@ void CheckSplit(const std::wstring& tail, const std::vector<std::wstring>& parts
     Check(joined == tail, "the elements and separators give back the tail");
 }
 
+// The parser's table here holds only keys; the program's own table adds the chores.
+constexpr auto kTable = [] {
+    std::array<SwitchEntry, std::size(test_support::kSwitchKeys)> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i].key = test_support::kSwitchKeys[i];
+    }
+    return table;
+}();
+
 void CheckSwitch(const std::vector<std::wstring>& parts) {
     const std::wstring key = AsciiLower(parts.front());
-    const auto found = FindSwitch(key);
-    const auto* entry = std::find_if(std::begin(kSwitchTable), std::end(kSwitchTable),
-                                     [&](const SwitchEntry& e) { return e.key == key; });
-    Check(found.has_value() == (entry != std::end(kSwitchTable)), "a switch is found exactly for a key");
-    Check(!found || *found == entry->id, "the switch found is the key's own");
+    const SwitchEntry* found = FindSwitch(kTable, key);
+    const bool known =
+        std::ranges::find(test_support::kSwitchKeys, key) != std::end(test_support::kSwitchKeys);
+    Check((found != nullptr) == known, "a switch is found exactly for a key");
+    Check(!found || found->key == key, "the switch found is the key's own");
 }
 
 void CheckArgument(const std::vector<std::wstring>& parts, bool folderExists) {

@@ -3,10 +3,12 @@
 and real inputs, in the byte layout fuzz_support.h reads. Files it does not name (regression inputs
 kept from findings) are left alone. Run it after changing a layout or a case: python3 make_seeds.py"""
 
+import re
 import struct
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
 
 
 def i32(*values):
@@ -22,9 +24,16 @@ def wide(text):
     return text.encode("utf-16-le")
 
 
-SWITCHES = ["/allclose", "/allclosef", "/jpega", "/jpeg", "/bmpa", "/bmp", "/cdopen", "/desklist",
-            "/recycle", "/cashe", "/cookie", "/history", "/time", "/condlg", "/discondlg", "/version",
-            "/mute", "/h", "/hotplug", "/recent"]
+def switch_keys():
+    """The keys of the program's switch table, read from its rows, so a new switch is seeded at once."""
+    table = (ROOT / "src/app/app_main.cpp").read_text(encoding="utf-8")
+    header = (ROOT / "src/app/command_line.h").read_text(encoding="utf-8")
+    constants = dict(re.findall(r'constexpr std::wstring_view (k\w+) = L"([^"]+)";', header))
+    keys = []
+    for literal, constant in re.findall(r'^\s*\{(?:L"(/[^"]*)"|(k\w+Switch)),', table, re.M):
+        keys.append(literal or constants[constant])
+    assert keys, "no switch rows found in src/app/app_main.cpp"
+    return keys
 
 
 def command_line():
@@ -48,7 +57,7 @@ def command_line():
         "unclosed_quote": '"C:\\Tavimo.exe /version',
         "japanese_folder": 'Tavimo.exe /bmp /"C:\\ユーザー\\画像"',
     }
-    for key in SWITCHES:
+    for key in switch_keys():
         lines["switch_" + key[1:]] = "Tavimo.exe " + key
     lines["switch_upper_allclose"] = "Tavimo.exe /ALLCLOSE"
     seeds = {}

@@ -1,12 +1,10 @@
 #include "app/app_main.h"
 #include "app/command_line.h"
 
+#include "platform/paths.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
-#include <set>
 
 namespace tavimo {
 namespace {
@@ -47,38 +45,87 @@ TEST(CommandLine_SplitArguments, SplitsAtEverySpaceSlashExactly) {
     }
 }
 
+// The switches a user or a script may type, in the order they are matched, and what each takes.
+struct ExpectedSwitch {
+    const wchar_t* key;
+    SwitchArgument argument;
+    bool usesCom;
+};
+constexpr ExpectedSwitch kExpectedSwitches[] = {
+    {L"/allclose", SwitchArgument::None, false},      {L"/allclosef", SwitchArgument::None, false},
+    {L"/jpega", SwitchArgument::CaptureFolder, true}, {L"/jpeg", SwitchArgument::CaptureFolder, true},
+    {L"/bmpa", SwitchArgument::CaptureFolder, true},  {L"/bmp", SwitchArgument::CaptureFolder, true},
+    {L"/cdopen", SwitchArgument::CdDrive, false},     {L"/desklist", SwitchArgument::None, false},
+    {L"/recycle", SwitchArgument::None, true},        {L"/cashe", SwitchArgument::None, false},
+    {L"/cookie", SwitchArgument::None, false},        {L"/history", SwitchArgument::None, true},
+    {L"/time", SwitchArgument::None, false},          {L"/condlg", SwitchArgument::None, true},
+    {L"/discondlg", SwitchArgument::None, true},      {L"/version", SwitchArgument::None, false},
+    {L"/mute", SwitchArgument::None, false},          {L"/h", SwitchArgument::None, false},
+    {L"/hotplug", SwitchArgument::None, false},       {L"/recent", SwitchArgument::None, false},
+    {L"/eject", SwitchArgument::WholeLine, false},
+};
+
+TEST(CommandLine_SwitchTable, HoldsEachSwitchWithItsArgumentAndComNeed) {
+    const auto table = SwitchTable();
+    ASSERT_EQ(table.size(), std::size(kExpectedSwitches));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ExpectedSwitch& expected = kExpectedSwitches[i];
+        EXPECT_EQ(table[i].key, expected.key);
+        EXPECT_EQ(table[i].argument, expected.argument) << expected.key;
+        EXPECT_EQ(table[i].usesCom, expected.usesCom) << expected.key;
+        EXPECT_NE(table[i].run, nullptr) << expected.key;
+    }
+    EXPECT_EQ(kEjectSwitch, L"/eject");
+}
+
 TEST(CommandLine_FindSwitch, MatchesWholeLowerCasedElementOnly) {
     struct Case {
         const wchar_t* tail;
-        std::optional<Switch> expected;
+        const wchar_t* key; // of the entry found; null for none
     };
     const Case cases[] = {
-        {L"/allclose", Switch::AllClose},
-        {L"/ALLCLOSE", Switch::AllClose},
-        {L"/AllCloseF", Switch::AllCloseForced},
-        {L"/allclose ", std::nullopt}, // trailing space: the window opens instead
-        {L"/allclose /anything", Switch::AllClose},
-        {L"/h", Switch::SafelyRemove},
-        {L"/hotplug", Switch::HotPlug},
-        {L"/hot", std::nullopt},
-        {L"/eject", std::nullopt}, // handled by the window, not here
-        {L"/jpeg  /\"C:\\x\"", std::nullopt},
-        {L"/cashe", Switch::Cache},
-        {L"/cache", std::nullopt},
-        {L"／ｖｅｒｓｉｏｎ", std::nullopt}, // full-width letters are not the switch
+        {L"/allclose", L"/allclose"},
+        {L"/ALLCLOSE", L"/allclose"},
+        {L"/AllCloseF", L"/allclosef"},
+        {L"/allclose ", nullptr}, // trailing space: the window opens instead
+        {L"/allclose /anything", L"/allclose"},
+        {L"/h", L"/h"},
+        {L"/hotplug", L"/hotplug"},
+        {L"/hot", nullptr},
+        {L"/Eject", L"/eject"},
+        {L"/eject /x", L"/eject"}, // the window then sees the whole line and opens normally
+        {L"/jpeg  /\"C:\\x\"", nullptr},
+        {L"/cashe", L"/cashe"},
+        {L"/cache", nullptr},
+        {L"／ｖｅｒｓｉｏｎ", nullptr}, // full-width letters are not the switch
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FindSwitch(SwitchKey(SplitArguments(c.tail))), c.expected) << c.tail;
+        const SwitchEntry* found = FindSwitch(SwitchTable(), SwitchKey(SplitArguments(c.tail)));
+        EXPECT_EQ(found ? found->key : std::wstring_view(), c.key ? c.key : L"") << c.tail;
     }
 }
 
-TEST(CommandLine_SwitchTable, EveryKeyIsLowerCaseUniqueAndFindable) {
-    std::set<std::wstring_view> keys;
-    for (const auto& entry : kSwitchTable) {
-        EXPECT_EQ(ToLower(entry.key), entry.key);
-        EXPECT_TRUE(keys.insert(entry.key).second) << std::wstring(entry.key);
-        EXPECT_EQ(FindSwitch(entry.key), entry.id);
+TEST(CommandLine_SwitchArgumentText, EachKindTakesElementOneItsOwnWay) {
+    struct Case {
+        const wchar_t* tail;
+        const wchar_t* argument;
+    };
+    const Case cases[] = {
+        {L"/allclose /x", L""},
+        {L"/cdopen /E:", L"E:"},
+        {L"/cdopen", L"cdaudio"},
+        {L"/eject /x", L"/eject /x"},
+    };
+    for (const auto& c : cases) {
+        const auto arguments = SplitArguments(c.tail);
+        const SwitchEntry* entry = FindSwitch(SwitchTable(), SwitchKey(arguments));
+        ASSERT_NE(entry, nullptr) << c.tail;
+        EXPECT_EQ(SwitchArgumentText(*entry, c.tail, arguments), c.argument) << c.tail;
     }
+    // A capture folder that does not exist is the executable's.
+    const std::wstring missing = L"/jpeg /\"Z:\\no such folder\"";
+    const auto arguments = SplitArguments(missing);
+    EXPECT_EQ(SwitchArgumentText(*FindSwitch(SwitchTable(), L"/jpeg"), missing, arguments), ExeFolder());
 }
 
 TEST(CommandLine_CaptureFolder, QuotedExistingFolderElseExeFolder) {

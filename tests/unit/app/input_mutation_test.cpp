@@ -12,6 +12,7 @@
 #include "platform/ini_file.h"
 
 #include "sandbox.h"
+#include "switch_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -104,11 +105,11 @@ std::wstring CommandLine(Generator& g) {
     static const wchar_t* const kArguments[] = {
         L"\"C:\\shots\"",          L"E:",  L"Default", L"default", L"", L"\"C:\\a /b\"", L"x",
         L"\"C:\\ユーザー\\画像\"", L"／ｅ"};
-    static const wchar_t* const kOtherKeys[] = {L"/eject", L"/hot", L"/cache",
-                                                L"/",      L"",     L"／ｖｅｒｓｉｏｎ"};
+    static const wchar_t* const kOtherKeys[] = {L"/hot", L"/cache",           L"/",
+                                                L"",     L"／ｖｅｒｓｉｏｎ", L"/ejectx"};
 
     std::wstring line = std::wstring(g.Pick(kPrograms)) + g.Pick(kBlanks);
-    std::wstring key(g.OneIn(4) ? g.Pick(kOtherKeys) : kSwitchTable[g.Below(std::size(kSwitchTable))].key);
+    std::wstring key(g.OneIn(4) ? g.Pick(kOtherKeys) : g.Pick(test_support::kSwitchKeys));
     for (wchar_t& c : key) {
         if (c >= L'a' && c <= L'z' && g.OneIn(3)) {
             c = static_cast<wchar_t>(c - L'a' + L'A');
@@ -149,13 +150,13 @@ std::string CommandLineProblem(const std::wstring& line) {
     }
 
     const std::wstring key = SwitchKey(parts);
-    const auto found = FindSwitch(key);
-    const auto entry = std::find_if(std::begin(kSwitchTable), std::end(kSwitchTable),
-                                    [&](const SwitchEntry& e) { return e.key == key; });
-    if (found.has_value() != (entry != std::end(kSwitchTable)) || (found && *found != entry->id)) {
+    const SwitchEntry* found = FindSwitch(SwitchTable(), key);
+    const bool known =
+        std::ranges::find(test_support::kSwitchKeys, key) != std::end(test_support::kSwitchKeys);
+    if ((found != nullptr) != known || (found && found->key != key)) {
         return "a switch was found for a key not in the table, or missed for one in it";
     }
-    if (found && parts.front().size() != entry->key.size()) {
+    if (found && parts.front().size() != found->key.size()) {
         return "a switch was found for an element longer or shorter than its key";
     }
 

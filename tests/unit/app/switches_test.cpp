@@ -24,7 +24,7 @@ TEST(Switches, TimeFailsQuietlyWhenPort1024IsTaken) {
     ASSERT_TRUE(held.Held());
     // Loopback and a recorder, so even a wrong turn reaches no server and no clock.
     test_support::ScopedOverride<TimeSyncApi> seam(g_timeSync, TimeSyncApi{"127.0.0.1", 9, &RecordClockSet});
-    EXPECT_FALSE(RunSwitch(Switch::Time, {L"/time"}));
+    EXPECT_EQ(RunSwitch(L"/time"), 1);
     EXPECT_EQ(g_clockSets, 0);
 }
 
