@@ -53,6 +53,6 @@ function(tavimo_delay_loaded_dll name)
     target_link_libraries(${target} INTERFACE ${library})
 endfunction()
 
-foreach(dll IN ITEMS comctl32 shell32 shlwapi ole32 oleaut32 winmm ws2_32 gdiplus wininet powrprof mpr version)
+foreach(dll IN ITEMS comctl32 shell32 shlwapi ole32 oleaut32 winmm ws2_32 gdiplus wininet powrprof mpr)
     tavimo_delay_loaded_dll(${dll})
 endforeach()

@@ -1,11 +1,8 @@
 #include "app/app_info.h"
 
 #include "platform/ask.h"
-#include "platform/paths.h"
 #include "platform/text.h"
-
-#include <memory>
-#include <vector>
+#include "version.h"
 
 namespace tavimo {
 
@@ -35,24 +32,10 @@ const std::wstring& ReadMePath() {
 }
 
 std::wstring VersionMessageText() {
-    unsigned major = 0, minor = 0, revision = 0;
-    const std::wstring exe = ExePath();
-    DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &ignored);
-    if (size != 0) {
-        std::vector<BYTE> block(size);
-        VS_FIXEDFILEINFO* fixed = nullptr;
-        UINT fixedSize = 0;
-        if (::GetFileVersionInfoW(exe.c_str(), 0, size, block.data()) &&
-            ::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) && fixed &&
-            fixedSize >= sizeof(VS_FIXEDFILEINFO)) {
-            major = HIWORD(fixed->dwFileVersionMS);
-            minor = LOWORD(fixed->dwFileVersionMS);
-            revision = HIWORD(fixed->dwFileVersionLS);
-        }
-    }
-    return std::wstring(kAppTitle) + L" Ver" + DecimalText(major) + L"." + DecimalText(minor) + L"." +
-           DecimalText(revision) + L"\t" + kAuthorText;
+    // The numbers the version resource is made from; reading them back from the file would load
+    // version.dll for what the build already knows.
+    return std::wstring(kAppTitle) + L" Ver" + DecimalText(TAVIMO_VERSION_MAJOR) + L"." +
+           DecimalText(TAVIMO_VERSION_MINOR) + L"." + DecimalText(TAVIMO_VERSION_PATCH) + L"\t" + kAuthorText;
 }
 
 void ShowVersionMessage(HWND owner) {

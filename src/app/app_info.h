@@ -17,7 +17,8 @@ const std::wstring& SettingsPath();
 void SetReadMePath(std::wstring path);
 const std::wstring& ReadMePath();
 
-// "Tavimo Ver3.0.1<TAB>作者 Orvane", the numbers read from the executable's version resource.
+// "Tavimo Ver3.0.1<TAB>作者 Orvane", the numbers of the build's version (its version resource
+// carries the same).
 std::wstring VersionMessageText();
 void ShowVersionMessage(HWND owner);
 
