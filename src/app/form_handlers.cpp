@@ -17,6 +17,7 @@
 #include "platform/busy.h"
 #include "platform/paths.h"
 #include "platform/process_start.h"
+#include "platform/unique_handle.h"
 #include "platform/wait_cursor.h"
 #include "volume/volume_menu.h"
 #include "volume/volume_texts.h"
@@ -81,7 +82,7 @@ void frmDevice::OnCommand(WPARAM wParam) {
         mnuWinOff_Click(index);
         break;
     case MenuId::Delete:
-        RunCleanupMenu(hwnd_, index);
+        mnuDeleteItem_Click(index);
         break;
     case MenuId::Volume:
         mnuVol_Click(index);
@@ -89,6 +90,18 @@ void frmDevice::OnCommand(WPARAM wParam) {
     default:
         break;
     }
+}
+
+void frmDevice::mnuDeleteItem_Click(int index) {
+    if (index < 0 || index > static_cast<int>(CleanupItem::ClearHistory)) {
+        return;
+    }
+    BusyScope busy;
+    WaitCursorScope wait;
+    ::SetWindowTextW(hwnd_, (std::wstring(kAppTitle) + texts::kDeletingCaptionSuffix).c_str());
+    const scope_exit restoreCaption([this] { ::SetWindowTextW(hwnd_, kAppTitle); });
+    // No failure is shown: an item that could not be done leaves things as they were.
+    RunCleanup(static_cast<CleanupItem>(index));
 }
 
 void frmDevice::sRefreshUsbList() {

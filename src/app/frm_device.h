@@ -66,6 +66,9 @@ class frmDevice {
     void mnuHelpItem_Click(int index);
     void mnuExtra_Click(int index);
     void mnuWinOff_Click(int index);
+    // The file-deletion menu: the item with the wait cursor, the caption "<title>　削除処理中" and the busy
+    // flag raised, all three put back on every way out.
+    void mnuDeleteItem_Click(int index);
     void mnuVol_Click(int index);
     void ListView1_ColumnClick(int index);
     void ListView1_KeyDown(int index, WORD keyCode);

@@ -18,6 +18,9 @@ inline constexpr const wchar_t* kCmdMenuTooltips[6] = {
     L"CDプレーヤ音量。マウスホイールでも設定可",
 };
 
+// Follows the application title in the caption while a file-deletion item runs; starts with U+3000.
+inline constexpr wchar_t kDeletingCaptionSuffix[] = L"　削除処理中";
+
 // The Extra menu's close-all confirmations.
 inline constexpr wchar_t kCloseAllQuestion[] = L"全ウィンドウを閉じますか？";
 inline constexpr wchar_t kCloseAllForcedQuestion[] = L"全ウィンドウを強制終了しますか？";

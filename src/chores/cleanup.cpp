@@ -5,11 +5,9 @@
 #include "chores/url_history.h"
 #include "platform/app_title.h"
 #include "platform/ask.h"
-#include "platform/busy.h"
 #include "platform/message_pump.h"
 #include "platform/text.h"
 #include "platform/unique_handle.h"
-#include "platform/wait_cursor.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -178,17 +176,6 @@ bool RunCleanup(CleanupItem item) {
         return ClearUrlHistory() == S_OK;
     }
     return false;
-}
-
-bool RunCleanupMenu(HWND window, int index) {
-    if (index < 0 || index > static_cast<int>(CleanupItem::ClearHistory)) {
-        return false;
-    }
-    BusyScope busy;
-    WaitCursorScope wait;
-    ::SetWindowTextW(window, (std::wstring(kAppTitle) + cleanup_texts::kBusyCaptionSuffix).c_str());
-    scope_exit restoreCaption([window] { ::SetWindowTextW(window, kAppTitle); });
-    return RunCleanup(static_cast<CleanupItem>(index));
 }
 
 } // namespace tavimo

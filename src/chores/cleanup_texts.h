@@ -3,9 +3,6 @@
 
 namespace tavimo::cleanup_texts {
 
-// Follows the application title in the caption while a deletion runs; starts with U+3000.
-inline constexpr wchar_t kBusyCaptionSuffix[] = L"　削除処理中";
-
 inline constexpr wchar_t kRecycleQuestion[] = L"ごみ箱を空にしますか？";
 inline constexpr wchar_t kRecycleCountPrefix[] = L"ファイル総数 ";
 inline constexpr wchar_t kRecycleCountUnit[] = L"個 (";
