@@ -2,6 +2,8 @@
 
 #include "window_png.h"
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -169,7 +171,37 @@ bool FileExists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// Wine's configuration manager reports every removal as done. Its stand-in (tests/fixtures/fake_cfgmgr)
+// goes into this prefix's system folder once, and Wine loads it for Tavimo.exe only; it logs each
+// request and vetoes the devices a test lists.
+void InstallFakeConfigManager() {
+    static const bool installed = [] {
+        wchar_t system[MAX_PATH] = {};
+        ::GetSystemDirectoryW(system, MAX_PATH);
+        if (!::CopyFileW((BinDir() + L"\\fake_cfgmgr\\cfgmgr32.dll").c_str(),
+                         (std::wstring(system) + L"\\cfgmgr32.dll").c_str(), FALSE)) {
+            return false;
+        }
+        HKEY key = nullptr;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Tavimo.exe\\DllOverrides", 0,
+                              nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+            return false;
+        }
+        const wchar_t native[] = L"native";
+        const bool set = ::RegSetValueExW(key, L"cfgmgr32", 0, REG_SZ, reinterpret_cast<const BYTE*>(native),
+                                          sizeof native) == ERROR_SUCCESS;
+        ::RegCloseKey(key);
+        return set;
+    }();
+    EXPECT_TRUE(installed) << "the configuration manager's stand-in could not be installed";
+}
+
+} // namespace
+
 TavimoFolder::TavimoFolder(Library library) {
+    InstallFakeConfigManager();
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     static int counter = 0;
@@ -193,6 +225,28 @@ TavimoFolder::~TavimoFolder() {
 
 void TavimoFolder::WriteDevices(const std::string& lines) const {
     WriteFileBytes(File(L"nUsbDevice.txt"), lines);
+}
+
+void TavimoFolder::VetoRemoval(std::initializer_list<unsigned> devices) const {
+    std::string lines;
+    for (const unsigned device : devices) {
+        lines += std::to_string(device) + "\n";
+    }
+    WriteFileBytes(File(L"cfgmgr32.txt"), lines);
+}
+
+std::vector<std::string> TavimoFolder::RemovalRequests() const {
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFileBytes(File(L"cfgmgr32.log")));
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 Process::~Process() {

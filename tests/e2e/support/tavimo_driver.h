@@ -57,6 +57,11 @@ class TavimoFolder {
     // name, device handle, icon index (tab-separated, UTF-8).
     void WriteDevices(const std::string& lines) const;
 
+    // The removal calls that reached the system, as the configuration manager's stand-in logged them
+    // ("RequestDeviceEject 1001 removed", "... vetoed"), and the devices whose removal it vetoes.
+    std::vector<std::string> RemovalRequests() const;
+    void VetoRemoval(std::initializer_list<unsigned> devices) const;
+
   private:
     std::wstring path_;
 };
