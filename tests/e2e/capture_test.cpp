@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -47,13 +49,24 @@ std::vector<std::wstring> Captures(const std::wstring& folder) {
     return names;
 }
 
-std::wstring LocalStamp() {
-    SYSTEMTIME t;
-    ::GetLocalTime(&t);
+// "yymmdd_hhmmss" of the local time `t`, `secondsAhead` later.
+std::wstring Stamp(SYSTEMTIME t, int secondsAhead = 0) {
+    FILETIME file;
+    ::SystemTimeToFileTime(&t, &file);
+    ULARGE_INTEGER ticks{{file.dwLowDateTime, file.dwHighDateTime}};
+    ticks.QuadPart += 10'000'000ULL * static_cast<unsigned>(secondsAhead);
+    file = {ticks.LowPart, ticks.HighPart};
+    ::FileTimeToSystemTime(&file, &t);
     wchar_t stamp[16];
     swprintf(stamp, 16, L"%02u%02u%02u_%02u%02u%02u", t.wYear % 100u, t.wMonth, t.wDay, t.wHour, t.wMinute,
              t.wSecond);
     return stamp;
+}
+
+std::wstring LocalStamp() {
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return Stamp(now);
 }
 
 bool IsStampShaped(const std::wstring& stem) {
@@ -114,6 +127,80 @@ TEST(Capture_Switches, SaveTheClipboardPictureNamedAfterTheTimeIntoTheFolderOrBe
         EXPECT_TRUE(NearColour(picture->top, RGB(220, 30, 30), tolerance)) << picture->top;
         EXPECT_TRUE(NearColour(picture->bottom, RGB(30, 30, 220), tolerance)) << picture->bottom;
         ::DeleteFileW(path.c_str());
+    }
+}
+
+TEST(Capture_Switches, NeverReplaceAFileTheCaptureTakesTheNextFreeName) {
+    TavimoFolder folder;
+    const std::wstring shots = folder.File(L"shots");
+    ASSERT_TRUE(::CreateDirectoryW(shots.c_str(), nullptr));
+    const std::wstring victim = folder.File(L"victim.txt");
+    WriteFileBytes(victim, "the victim's own data");
+    PrintScreenStandIn standIn(folder.File(L"stand-in.ready"));
+    ASSERT_TRUE(standIn.Ready());
+
+    // Every name the capture could get in the next seconds is taken: by a file of another program under
+    // the plain .bmp name, and by a hard link to the victim under "_2.bmp" and the plain .jpg name.
+    constexpr int kSeconds = 60;
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    std::vector<std::wstring> stamps;
+    for (int ahead = 0; ahead < kSeconds; ++ahead) {
+        const std::wstring stamp = Stamp(now, ahead);
+        stamps.push_back(stamp);
+        WriteFileBytes(shots + L"\\" + stamp + L".bmp", "another program's picture " + std::to_string(ahead));
+        ASSERT_TRUE(::CreateHardLinkW((shots + L"\\" + stamp + L"_2.bmp").c_str(), victim.c_str(), nullptr));
+        ASSERT_TRUE(::CreateHardLinkW((shots + L"\\" + stamp + L".jpg").c_str(), victim.c_str(), nullptr));
+    }
+    const auto planted = Captures(shots);
+
+    struct Case {
+        const wchar_t* arguments;
+        const wchar_t* ending; // of the new file's name, after the stamp
+    };
+    for (const Case c : {Case{L"/bmp", L"_3.bmp"}, Case{L"/jpeg", L"_2.jpg"}}) {
+        SCOPED_TRACE(std::string(c.arguments, c.arguments + wcslen(c.arguments)));
+        Process tavimo = Launch(folder.Exe(), std::wstring(c.arguments) + L" /\"" + shots + L"\"");
+        EXPECT_EQ(tavimo.Wait(20s), std::optional<DWORD>(0));
+
+        std::vector<std::wstring> added;
+        for (const auto& name : Captures(shots)) {
+            if (std::find(planted.begin(), planted.end(), name) == planted.end()) {
+                added.push_back(name);
+            }
+        }
+        ASSERT_EQ(added.size(), 1u);
+        const std::wstring& name = added[0];
+        ASSERT_TRUE(name.size() > 13 && name.ends_with(c.ending));
+        EXPECT_NE(std::find(stamps.begin(), stamps.end(), name.substr(0, 13)), stamps.end());
+        const auto picture = ReadPictureFile(shots + L"\\" + name);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width, 64u);
+        ::DeleteFileW((shots + L"\\" + name).c_str());
+    }
+    EXPECT_EQ(ReadFileBytes(victim), "the victim's own data");
+    for (int ahead = 0; ahead < kSeconds; ++ahead) {
+        EXPECT_EQ(ReadFileBytes(shots + L"\\" + stamps[ahead] + L".bmp"),
+                  "another program's picture " + std::to_string(ahead));
+    }
+}
+
+TEST(Capture_Switches, BackToBackCapturesEachKeepTheirOwnFile) {
+    TavimoFolder folder;
+    PrintScreenStandIn standIn(folder.File(L"stand-in.ready"));
+    ASSERT_TRUE(standIn.Ready());
+    constexpr int kRuns = 6; // a handful within a second or two: several share a second
+    for (int run = 0; run < kRuns; ++run) {
+        Process tavimo = Launch(folder.Exe(), L"/jpeg");
+        EXPECT_EQ(tavimo.Wait(20s), std::optional<DWORD>(0)) << run;
+    }
+    const auto names = Captures(folder.Path());
+    EXPECT_EQ(names.size(), static_cast<size_t>(kRuns));
+    for (const auto& name : names) {
+        EXPECT_TRUE(IsStampShaped(name.substr(0, 13))) << name.c_str();
+        const auto picture = ReadPictureFile(folder.File(name));
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width, 64u);
     }
 }
 
