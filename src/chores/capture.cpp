@@ -36,6 +36,10 @@ constexpr GUID kEncoderQuality = {
 constexpr WORD kPrintScreen = VK_SNAPSHOT;
 constexpr WORD kAlt = VK_MENU;
 
+// How long the system may take to put the picture on the clipboard after the key. The wait ends as
+// soon as the picture is there; only a capture that gets none waits this long.
+constexpr DWORD kPictureWaitMs = 500;
+
 class GdiplusSession {
   public:
     GdiplusSession() {
@@ -207,20 +211,33 @@ int SaveBmp(HBITMAP picture, HANDLE file) {
 
 bool CaptureScreen(const std::wstring& folder, CaptureArea area, ImageType type) {
     ClearClipboard();
-    if (area == CaptureArea::ActiveWindow) {
-        SendKeyChord(kAlt, kPrintScreen);
-    } else {
-        SendKeyChord(kPrintScreen);
+    // The capture is the first bitmap put there after this count. When another program held the
+    // clipboard, it was not emptied, and the picture still on it is an old one.
+    const DWORD before = ::GetClipboardSequenceNumber();
+    const bool sent =
+        area == CaptureArea::ActiveWindow ? SendKeyChord(kAlt, kPrintScreen) : SendKeyChord(kPrintScreen);
+    if (!sent) {
+        return false;
     }
-    // The system handles the key on its own time: let it, then take what the clipboard holds.
-    RunPendingMessages();
-    ::Sleep(100);
-    if (!::IsClipboardFormatAvailable(CF_BITMAP) || !::OpenClipboard(nullptr)) {
+    bool opened = false;
+    const auto pictureArrived = [&] {
+        if (::GetClipboardSequenceNumber() == before || !::IsClipboardFormatAvailable(CF_BITMAP)) {
+            return false;
+        }
+        // The program that put it there may still hold the clipboard for a moment.
+        opened = ::OpenClipboard(nullptr) != FALSE;
+        return opened;
+    };
+    WaitMilliseconds(kPictureWaitMs, pictureArrived);
+    if (!opened) {
         return false;
     }
     // The bitmap belongs to the clipboard: read, never deleted, and the clipboard closed on every path.
     scope_exit close([] { ::CloseClipboard(); });
     const HBITMAP picture = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+    if (!picture) {
+        return false; // emptied again between the look and the open
+    }
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     const auto save = [&](HANDLE file) {

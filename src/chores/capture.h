@@ -44,8 +44,9 @@ ULONG ClampJpegQuality(BYTE quality);
 int SaveJpeg(HBITMAP picture, HANDLE file, BYTE quality);
 int SaveBmp(HBITMAP picture, HANDLE file);
 
-// One capture into `folder` (the program's folder when that is empty or missing). Every step is tried
-// even after an earlier one failed; true when a file was written. The clipboard keeps the bitmap.
+// One capture into `folder` (the program's folder when that is empty or missing). Only a bitmap that
+// the system put on the clipboard after the key counts; true when a file was written. The clipboard
+// keeps the bitmap.
 bool CaptureScreen(const std::wstring& folder, CaptureArea area, ImageType type);
 
 } // namespace tavimo

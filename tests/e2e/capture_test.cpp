@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <vector>
 
 namespace e2e {
@@ -18,8 +19,9 @@ using tavimo::test_support::ReadPictureFile;
 
 class PrintScreenStandIn {
   public:
-    explicit PrintScreenStandIn(const std::wstring& readyFile) {
-        process_ = Launch(BinDir() + L"\\print_screen.exe", L"\"" + readyFile + L"\"");
+    // "hold": a program that has the clipboard open across the key instead, and puts nothing there.
+    explicit PrintScreenStandIn(const std::wstring& readyFile, const wchar_t* mode = L"") {
+        process_ = Launch(BinDir() + L"\\print_screen.exe", L"\"" + readyFile + L"\" " + mode);
         ready_ = WaitFor([&] { return FileExists(readyFile); });
     }
     ~PrintScreenStandIn() { process_.Kill(); }
@@ -204,20 +206,54 @@ TEST(Capture_Switches, BackToBackCapturesEachKeepTheirOwnFile) {
     }
 }
 
-TEST(Capture_Switches, NoPictureFromTheSystemWritesNothingAndExitsWith1) {
-    TavimoFolder folder;
-    // A picture left from before is no capture: the clipboard is emptied before the key goes out.
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    ::SetClipboardData(CF_BITMAP, ::CreateBitmap(8, 8, 1, 32, nullptr));
-    ::CloseClipboard();
-    ASSERT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+// A 16 x 16 green picture, as a screen-compatible bitmap that the capture could save.
+HBITMAP OldPicture() {
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT all{0, 0, 16, 16};
+    HBRUSH green = ::CreateSolidBrush(RGB(30, 200, 30));
+    ::FillRect(dc, &all, green);
+    ::DeleteObject(green);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return bitmap;
+}
 
-    for (const wchar_t* arguments : {L"/bmp", L"/jpega"}) {
-        Process tavimo = Launch(folder.Exe(), arguments);
-        EXPECT_EQ(tavimo.Wait(20s), std::optional<DWORD>(1)) << arguments;
+TEST(Capture_Switches, NoNewPictureFromTheSystemWritesNothingAndExitsWith1) {
+    TavimoFolder folder;
+    struct Case {
+        const char* name;
+        bool holder; // another program has the clipboard open across the key, so it is not emptied
+        const wchar_t* arguments;
+    };
+    const Case cases[] = {
+        {"nothing comes", false, L"/bmp"},
+        {"nothing comes, active window", false, L"/jpega"},
+        {"the clipboard held across the key", true, L"/bmp"},
+        {"the clipboard held across the key, JPEG", true, L"/jpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A picture left from before is no capture.
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        ::SetClipboardData(CF_BITMAP, OldPicture());
+        ::CloseClipboard();
+        ASSERT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+        std::optional<PrintScreenStandIn> holder;
+        if (c.holder) {
+            const std::wstring ready = folder.File(L"holder.ready");
+            ::DeleteFileW(ready.c_str());
+            holder.emplace(ready, L"hold");
+            ASSERT_TRUE(holder->Ready());
+        }
+        Process tavimo = Launch(folder.Exe(), c.arguments);
+        EXPECT_EQ(tavimo.Wait(20s), std::optional<DWORD>(1));
+        EXPECT_TRUE(Captures(folder.Path()).empty());
     }
-    EXPECT_TRUE(Captures(folder.Path()).empty());
 }
 
 } // namespace

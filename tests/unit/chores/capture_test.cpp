@@ -1,8 +1,11 @@
 #include "chores/capture.h"
 
 #include "picture_file.h"
+#include "platform/key_chords.h"
 #include "platform/unique_handle.h"
 #include "sandbox.h"
+#include "seam.h"
+#include "worker_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +225,92 @@ TEST(Capture_File, AFailedWriteLeavesNothingAndEveryNameTakenWritesNothing) {
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(Entries(shots).size(), kMaxCaptureNumber);
         EXPECT_EQ(test_support::ReadBytes(CaptureFilePath(shots, true, L"", t, ImageType::Bmp, 1)), "taken");
+    }
+}
+
+// Plays the system's part for the key, and another program's, on a thread of its own: PrintScreen
+// reaches it through the key seam.
+struct ClipboardScript {
+    bool holdAcrossKey = false; // has the clipboard open before the key, lets go `delayMs` after it
+    DWORD delayMs = 0;
+    UINT format = 0; // what it puts there after the key: CF_BITMAP, CF_UNICODETEXT, or 0 nothing
+};
+HANDLE g_keySent = nullptr;
+
+UINT WINAPI SignalSendInput(UINT count, LPINPUT, int) {
+    ::SetEvent(g_keySent);
+    return count;
+}
+
+// A picture that could be saved, 8 pixels wide where the new one has 50.
+void PutOldPicture() {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_BITMAP, TwoColourBitmap(8, 8).release());
+    ::CloseClipboard();
+}
+
+void PlayScript(const ClipboardScript& script, HANDLE ready) {
+    // Held for a window: Wine lets any thread open a clipboard that is open for no window.
+    const unique_hwnd window(
+        ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    const bool held = script.holdAcrossKey && ::OpenClipboard(window.get());
+    ::SetEvent(ready);
+    if (::WaitForSingleObject(g_keySent, 5000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "no key came";
+    }
+    ::Sleep(script.delayMs);
+    if (script.format != 0 && (held || ::OpenClipboard(window.get()))) {
+        ::EmptyClipboard();
+        if (script.format == CF_BITMAP) {
+            ::SetClipboardData(CF_BITMAP, TwoColourBitmap(50, 20).release());
+        } else {
+            const HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 2 * sizeof(wchar_t));
+            static_cast<wchar_t*>(::GlobalLock(text))[0] = L'x';
+            ::GlobalUnlock(text);
+            ::SetClipboardData(CF_UNICODETEXT, text);
+        }
+        ::CloseClipboard();
+    } else if (held) {
+        ::CloseClipboard();
+    }
+}
+
+TEST(Capture_Screen, SavesOnlyABitmapThatArrivedAfterTheKey) {
+    const unique_handle keySent(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    g_keySent = keySent.get();
+    const test_support::ScopedOverride<SendInputFunction> seam(g_sendInput, &SignalSendInput);
+    struct Case {
+        const char* name;
+        ClipboardScript script;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the system's picture", {false, 0, CF_BITMAP}, true},
+        {"the picture comes late", {false, 150, CF_BITMAP}, true},
+        {"another program holds the clipboard across the key", {true, 40, 0}, false},
+        {"text comes, no picture", {false, 0, CF_UNICODETEXT}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Sandbox folder;
+        PutOldPicture();
+        ::ResetEvent(g_keySent);
+        const unique_handle ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        bool saved = false;
+        {
+            test_support::WorkerThread other([&] { PlayScript(c.script, ready.get()); });
+            ASSERT_EQ(::WaitForSingleObject(ready.get(), 5000), WAIT_OBJECT_0);
+            saved = CaptureScreen(folder.Root(), CaptureArea::Screen, ImageType::Bmp);
+        }
+        EXPECT_EQ(saved, c.saved);
+        const auto names = Entries(folder.Root());
+        EXPECT_EQ(names.size(), c.saved ? 1u : 0u);
+        if (c.saved && names.size() == 1) {
+            const auto picture = test_support::ReadPictureFile(folder.Path(names[0]));
+            ASSERT_TRUE(picture.has_value());
+            EXPECT_EQ(picture->width, 50u) << "the new picture, not the old one";
+        }
     }
 }
 
