@@ -238,9 +238,15 @@ def tray_button():
         "record64_above_4g": bytes([1]) + record64(0, 1, 0, 0, 0, 0x100000000),
         "rect_and_client": bytes([2]) + struct.pack("<iiii", 15, 3, 39, 27) + i32(0, 0),
         "rect_wrapping": bytes([2]) + struct.pack("<iiii", 1, 1, 2, 2) + i32(0x7FFFFFFF, 0x7FFFFFFF),
+        "rect_inside_toolbar": bytes([2]) + struct.pack("<iiii", 15, 3, 39, 27) + i32(0, 0)
+        + struct.pack("<HH", 1000, 40),
+        "rect_beyond_toolbar": bytes([2]) + struct.pack("<iiii", 1010, 3, 1034, 27) + i32(0, 0)
+        + struct.pack("<HH", 1000, 40),
         "length_14": bytes([4]) + struct.pack(">q", 14),
         "length_negative": bytes([4]) + struct.pack(">q", -1),
         "length_too_long": bytes([4]) + struct.pack(">q", 32768),
+        "count_claimed_endless": bytes([4]) + struct.pack(">q", 0x7FFFFFFF),
+        "state_hidden": bytes([4]) + struct.pack(">q", 0x0C),
         "text_exact": bytes([6]) + wide(target),
         "text_near_miss": bytes([6]) + wide(target[:-1] + "ち"),
         "text_with_nul": bytes([6]) + wide(target + "\0"),
