@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -300,6 +301,50 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments) {
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           folder.c_str(), &startup, &info)) {
+        return {};
+    }
+    ::CloseHandle(info.hThread);
+    return Process(info.hProcess, info.dwProcessId);
+}
+
+Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug) {
+    // This process's environment with WINEDEBUG replaced: Wine reads it when the new process starts.
+    std::wstring environment;
+    if (wchar_t* block = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
+            if (::_wcsnicmp(entry, L"WINEDEBUG=", 10) != 0) {
+                environment.append(entry).push_back(L'\0');
+            }
+        }
+        ::FreeEnvironmentStringsW(block);
+    }
+    environment.append(L"WINEDEBUG=" + debug.channels).push_back(L'\0');
+    environment.push_back(L'\0');
+
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    const HANDLE log =
+        ::CreateFileW(debug.logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" " + arguments;
+    }
+    const std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = log;
+    startup.hStdError = log; // Wine's debug channels write to the process's stderr
+    PROCESS_INFORMATION info{};
+    const BOOL started =
+        ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                         environment.data(), folder.c_str(), &startup, &info);
+    ::CloseHandle(log);
+    if (!started) {
         return {};
     }
     ::CloseHandle(info.hThread);

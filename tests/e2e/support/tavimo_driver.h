@@ -89,6 +89,15 @@ class Process {
 
 Process Launch(const std::wstring& exe, const std::wstring& arguments);
 
+// Wine's debug channels for one launched process (WINEDEBUG in its environment only, for example
+// L"fixme+powrprof" or L"+mci") and the file its stdout and stderr are appended to: Wine names a
+// stubbed or traced call and its arguments there, so a test can see a call Wine cannot perform.
+struct WineDebug {
+    std::wstring channels;
+    std::wstring logFile;
+};
+Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug);
+
 // A Tavimo.exe started in the folder, and its main window once that is up (null when none came).
 struct Running {
     Process process;
