@@ -46,6 +46,7 @@ struct FakeMixer {
     MMRESULT openResult = MMSYSERR_NOERROR;
     std::vector<DWORD> unreadable; // control ids whose value query fails
     std::vector<DWORD> unwritable; // control ids whose change the driver refuses
+    std::vector<DWORD> ignoring;   // control ids whose change the driver reports made but never makes
     std::vector<FakeLine> lines = {
         {kMixerSpeakers,
          0xFFFF0000,
@@ -169,6 +170,10 @@ inline MMRESULT WINAPI FakeSetControlDetails(HMIXEROBJ object, LPMIXERCONTROLDET
     if (std::find(refused.begin(), refused.end(), details->dwControlID) != refused.end()) {
         return MMSYSERR_ERROR;
     }
+    const auto& ignored = g_mixer->ignoring;
+    if (std::find(ignored.begin(), ignored.end(), details->dwControlID) != ignored.end()) {
+        return MMSYSERR_NOERROR;
+    }
     if (FakeControl* c = g_mixer->Control(details->dwControlID)) {
         c->value = value;
         return MMSYSERR_NOERROR;
@@ -185,6 +190,7 @@ struct FakeEndpoint {
     BOOL muted = FALSE;
     Step failAt = Step::None;
     HRESULT failure = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    Step ignoreAt = Step::None;     // a change that reports success and changes nothing
     std::vector<std::string> calls; // in order: "Create", "GetDefault", ..., "SetScalar 0.5", "SetMute 1"
     int live = 0;                   // objects handed out and not yet released
 
@@ -247,7 +253,7 @@ class FakeVolume : public FakeObject<IAudioEndpointVolume> {
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(FLOAT level, LPCGUID context) override {
         const HRESULT hr = g_endpoint->Enter(Step::SetScalar, "SetScalar " + Number(level));
         g_endpoint->NoteContext(context);
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr) && g_endpoint->ignoreAt != Step::SetScalar)
             g_endpoint->scalar = level;
         return hr;
     }
@@ -265,7 +271,7 @@ class FakeVolume : public FakeObject<IAudioEndpointVolume> {
     HRESULT STDMETHODCALLTYPE SetMute(BOOL mute, LPCGUID context) override {
         const HRESULT hr = g_endpoint->Enter(Step::SetMute, "SetMute " + std::to_string(mute));
         g_endpoint->NoteContext(context);
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr) && g_endpoint->ignoreAt != Step::SetMute)
             g_endpoint->muted = mute;
         return hr;
     }
