@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -338,6 +339,42 @@ inline HRESULT STDAPICALLTYPE FakeCreate(REFCLSID clsid, LPUNKNOWN outer, DWORD,
     *out = SUCCEEDED(hr) ? static_cast<IMMDeviceEnumerator*>(new FakeEnumerator) : nullptr;
     return hr;
 }
+
+// --- a sound service that does not answer -------------------------------------------------------------
+
+// Puts in an enumerator whose creation waits until it is let go, then fails: a sound service that never
+// answers. Let go (at the latest when this goes), it touches nothing of the test, so a worker given up
+// inside it may end after the test.
+class HungEndpoint {
+  public:
+    HungEndpoint() : seam_(g_createDeviceEnumerator, &Create) {
+        ::ResetEvent(Release());
+        calls_ = 0;
+    }
+    ~HungEndpoint() { LetGo(); }
+    HungEndpoint(const HungEndpoint&) = delete;
+    HungEndpoint& operator=(const HungEndpoint&) = delete;
+
+    // Creations asked for so far, the one still waiting included.
+    int Calls() const { return calls_; }
+    // Every waiting creation fails now, and every later one at once.
+    static void LetGo() { ::SetEvent(Release()); }
+
+  private:
+    // Never closed: a given-up worker may still be waiting on it.
+    static HANDLE Release() {
+        static const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        return event;
+    }
+    static HRESULT STDAPICALLTYPE Create(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* out) {
+        *out = nullptr;
+        ++calls_;
+        ::WaitForSingleObject(Release(), INFINITE);
+        return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    }
+    static inline std::atomic<int> calls_{0};
+    test_support::ScopedOverride<CreateEnumeratorFunction> seam_;
+};
 
 // --- fixture ----------------------------------------------------------------------------------------
 
