@@ -111,8 +111,18 @@ void frmDevice::sRefreshCdList() {
     tavimo::sRefreshCdList(ListView1[kCdList]);
 }
 
+std::optional<VolumePath> frmDevice::SoundPath() const {
+    const VolumePath path = VolumePathNow();
+    if (path == VolumePath::Endpoint && soundWarmUp_.GaveUp()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 void frmDevice::sUpdateVol() {
-    UpdateVolumeCaptions(VolumePathNow(), hwnd_, &cmdMenu[kMasterButton]);
+    if (const std::optional<VolumePath> path = SoundPath()) {
+        UpdateVolumeCaptions(*path, hwnd_, &cmdMenu[kMasterButton]);
+    }
 }
 
 void frmDevice::AfterRemoval(RemovalOutcome outcome, bool removeAll) {
@@ -162,7 +172,9 @@ void frmDevice::ShowVolumeMenu(int index) {
 }
 
 void frmDevice::mnuVol_Click(int index) {
-    DoVolumeMenuItem(index, volumeTarget_, VolumePathNow(), hwnd_);
+    if (const std::optional<VolumePath> path = SoundPath()) {
+        DoVolumeMenuItem(index, volumeTarget_, *path, hwnd_);
+    }
     sUpdateVol();
 }
 

@@ -91,6 +91,7 @@ void frmDevice::Form_Load() {
         ::SetWindowSubclass(ListView1[i], &frmDevice::ListSubclassProc, static_cast<UINT_PTR>(i),
                             reinterpret_cast<DWORD_PTR>(this));
     }
+    // Bounded: past it the window opens as on a machine without sound (the captions stay as designed).
     soundWarmUp_.Wait();
     sUpdateVol();
     popupMenu_.reset(::CreatePopupMenu());
@@ -200,8 +201,8 @@ void frmDevice::Form_MouseWheel(WPARAM wParam) {
     ::GetCursorPos(&cursor);
     ::ScreenToClient(hwnd_, &cursor);
     const bool raise = GET_WHEEL_DELTA_WPARAM(wParam) >= 0;
-    if (WheelVolumeStep(cursor, raise, VolumeButtonLayoutOf(&cmdMenu[kMasterButton]), VolumePathNow(),
-                        hwnd_)) {
+    const std::optional<VolumePath> path = SoundPath();
+    if (path && WheelVolumeStep(cursor, raise, VolumeButtonLayoutOf(&cmdMenu[kMasterButton]), *path, hwnd_)) {
         sUpdateVol();
     }
 }

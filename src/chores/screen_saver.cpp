@@ -5,6 +5,7 @@
 #include "platform/process_start.h"
 #include "platform/registry.h"
 
+#include <optional>
 #include <variant>
 
 namespace tavimo {
@@ -31,9 +32,16 @@ ScreenSaverToggle ToggleScreenSaver(bool switchOn, const std::wstring& settingsP
             return ScreenSaverToggle::Unchanged; // nothing the program could bring back later
         }
         // The file may be unwritable or unable to hold every character of the path: the value goes only
-        // once its copy is known to be there.
+        // once its copy is known to be there. A copy that didn't take is undone, so the path saved by an
+        // earlier switch-off is not replaced by a mangled one.
+        const std::optional<std::wstring> previous = GetIniStoredString(kAppTitle, kScPathKey, settingsPath);
         SetIniString(kAppTitle, kScPathKey, current.path, settingsPath);
         if (GetIniString(kAppTitle, kScPathKey, settingsPath) != current.path) {
+            if (previous) {
+                SetIniString(kAppTitle, kScPathKey, *previous, settingsPath);
+            } else {
+                DeleteIniKey(kAppTitle, kScPathKey, settingsPath);
+            }
             return ScreenSaverToggle::Unchanged;
         }
         return DeleteRegValue(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue) == ERROR_SUCCESS

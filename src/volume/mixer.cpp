@@ -54,9 +54,19 @@ MIXERCONTROLDETAILS DetailsFor(DWORD controlId, void* value) {
 }
 
 struct MuteOutcome {
-    bool toggled; // the new state was written and the mixer took it
-    int muted;
+    bool toggled; // the switch now reads otherwise than before
+    int muted;    // as the mixer reports it after the call
 };
+
+// The switch's value; an unreadable switch counts as off.
+LONG ReadMute(HMIXER mixer, DWORD controlId, bool& readable) {
+    MIXERCONTROLDETAILS_BOOLEAN value{};
+    MIXERCONTROLDETAILS details = DetailsFor(controlId, &value);
+    readable = g_mixerApi.getControlDetails(AsObject(mixer), &details,
+                                            MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) ==
+               MMSYSERR_NOERROR;
+    return readable ? value.fValue : 0;
+}
 
 MuteOutcome ToggleMute(bool toggle, HWND owner) {
     unique_hmixer mixer;
@@ -72,20 +82,21 @@ MuteOutcome ToggleMute(bool toggle, HWND owner) {
         MMSYSERR_NOERROR) {
         return {false, 0};
     }
-    MIXERCONTROLDETAILS_BOOLEAN value{};
-    MIXERCONTROLDETAILS details = DetailsFor(mute.dwControlID, &value);
-    if (g_mixerApi.getControlDetails(AsObject(mixer.get()), &details,
-                                     MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
-        MMSYSERR_NOERROR) {
-        value.fValue = 0; // an unreadable switch counts as off
+    bool readable = false;
+    const LONG before = ReadMute(mixer.get(), mute.dwControlID, readable);
+    if (!toggle) {
+        return {false, static_cast<int>(before & 1)};
     }
-    bool toggled = false;
-    if (toggle) {
-        value.fValue = value.fValue == 0 ? -1 : 0;
-        toggled = SetMixerControlValue(mixer.get(), mute.dwControlID, static_cast<DWORD>(value.fValue)) ==
-                  MMSYSERR_NOERROR;
+    const LONG wanted = before == 0 ? -1 : 0;
+    const bool written =
+        SetMixerControlValue(mixer.get(), mute.dwControlID, static_cast<DWORD>(wanted)) == MMSYSERR_NOERROR;
+    // A driver may refuse the change or ignore it: what counts is what the switch reads afterwards. One
+    // that can't be read keeps what the write's result says.
+    LONG after = ReadMute(mixer.get(), mute.dwControlID, readable);
+    if (!readable) {
+        after = written ? wanted : before;
     }
-    return {toggled, static_cast<int>(value.fValue & 1)};
+    return {(after & 1) != (before & 1), static_cast<int>(after & 1)};
 }
 
 } // namespace

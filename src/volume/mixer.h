@@ -42,14 +42,15 @@ int GetMixerVolume(DWORD componentType);
 void SetMixerVolume(int percent, DWORD componentType, HWND owner = nullptr);
 
 // Reads, and with `toggle` inverts, the mute switch of the speakers line (writing -1 for on, 0 for
-// off). Returns 1 when muted after the call, else 0. A failing query counts as not muted; a mixer
-// without a mute on that line is left alone and reads 0. A mixer that cannot be opened shows the
-// error box and returns 0.
+// off). Returns 1 when the switch reads muted after the call, else 0: after a toggle the switch is read
+// again, so a change the mixer refused or ignored shows as the state it kept. A failing query counts as
+// not muted (after a toggle: as the write left it); a mixer without a mute on that line is left alone
+// and reads 0. A mixer that cannot be opened shows the error box and returns 0.
 int ToggleMixerMute(bool toggle, HWND owner = nullptr);
 
-// "/mute": toggles the mixer's mute. True when the switch was toggled (exit code 0); false when nothing
-// could be: the mixer did not open (after the error box), the speakers line has no mute, or the mixer
-// refused the new state.
+// "/mute": toggles the mixer's mute. True when the switch reads otherwise afterwards (exit code 0);
+// false when it does not: the mixer did not open (after the error box), the speakers line has no mute,
+// or the mixer refused or ignored the new state.
 bool ToggleMuteSwitch();
 
 // The error box's text for a mixer error code: "[code] " and the code's text; empty for 0.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,47 @@ TEST_F(ScreenSaverTest, OffDeletesTheValueOnlyOnceItsCopyReadsBack) {
         EXPECT_EQ(StoredScreenSaver(), c.value);
         OpenMenu(kExtraPosition);
         EXPECT_EQ(Caption7(), L"スクリーンセーバー無効");
+    }
+}
+
+// A path the ANSI file can't hold is refused, and the refusal leaves the file as it was: the path an
+// earlier switch-off saved is still the one a later switch-on brings back.
+TEST_F(ScreenSaverTest, ARefusedOffKeepsTheSavedPathExactlyAsStored) {
+    const RawValue chosen = TextValue(REG_SZ, L"C:\\scr\\Jos\u00E9\U0001F600\u20AC\u00FC.scr");
+    const std::wstring longPath = L"C:\\" + std::wstring(1500, L'x') + L".scr";
+    struct Case {
+        const char* name;
+        std::optional<std::wstring> stored; // ScPath's text in the file; none: no such key
+        std::wstring switchedOn;            // what switching on then writes; empty: the settings open
+    };
+    const Case cases[] = {
+        {"a saved path", L"C:\\windows\\system32\\scrnsave.scr", L"C:\\windows\\system32\\scrnsave.scr"},
+        {"no saved path", std::nullopt, L""},
+        {"a quoted path", L"\"C:\\Program Files\\a.scr\"", L"C:\\Program Files\\a.scr"},
+        {"a path longer than a read", longPath, longPath.substr(0, 1023)},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteIniKey(L"Tavimo", L"ScPath", SettingsPath());
+        ASSERT_TRUE(SetIniString(L"Tavimo", L"Eject", L"-1", SettingsPath()));
+        if (c.stored) {
+            ASSERT_TRUE(SetIniString(L"Tavimo", L"ScPath", *c.stored, SettingsPath()));
+        }
+        const std::string before = test_support::ReadBytes(SettingsPath());
+        StoreScreenSaver(chosen);
+
+        ChooseToggle();
+        EXPECT_EQ(StoredScreenSaver(), chosen);
+        EXPECT_EQ(test_support::ReadBytes(SettingsPath()), before);
+        EXPECT_EQ(GetIniStoredString(L"Tavimo", L"ScPath", SettingsPath()), c.stored);
+
+        // The screen saver is switched off elsewhere; switching it on here brings back the saved path.
+        StoreScreenSaver({});
+        StartRecorder starts;
+        ChooseToggle();
+        EXPECT_EQ(StoredScreenSaver(), c.switchedOn.empty() ? RawValue{} : TextValue(REG_SZ, c.switchedOn));
+        EXPECT_EQ(starts.Starts().size(), c.switchedOn.empty() ? 1u : 0u);
     }
 }
 

@@ -86,26 +86,47 @@ TEST_F(MixerTest, WithoutAMuteOnTheSpeakersNothingIsWritten) {
     EXPECT_TRUE(asks.Calls().empty());
 }
 
-// "/mute" succeeds only when the switch really changed; a mixer that opened is not enough.
-TEST_F(MixerTest, MuteSwitchSucceedsOnlyWhenTheSwitchWasToggled) {
+// A toggle reports the switch as it reads afterwards, and "/mute" succeeds only when that differs from
+// before: a mixer that opened, or a write it accepted, is not enough.
+TEST_F(MixerTest, ToggleReportsTheSwitchAsItReadsAfterwards) {
     struct Case {
         const char* name;
         void (*arrange)(fakes::FakeMixer&);
-        bool toggled;
+        bool toggled; // "/mute"
+        int muted;    // ToggleMixerMute(true)
         std::vector<MixerWrite> writes;
     };
     const Case cases[] = {
-        {"a mute on the speakers", [](fakes::FakeMixer&) {}, true, {{1, 0xFFFFFFFF}}},
+        {"a mute on the speakers", [](fakes::FakeMixer&) {}, true, 1, {{1, 0xFFFFFFFF}}},
         {"a mute that cannot be read",
          [](fakes::FakeMixer& m) { m.unreadable = {1}; },
          true,
+         1,
          {{1, 0xFFFFFFFF}}},
-        {"no mute on the speakers", [](fakes::FakeMixer& m) { m.lines[0].controls.pop_back(); }, false, {}},
-        {"no speakers line", [](fakes::FakeMixer& m) { m.lines.erase(m.lines.begin()); }, false, {}},
+        {"no mute on the speakers",
+         [](fakes::FakeMixer& m) { m.lines[0].controls.pop_back(); },
+         false,
+         0,
+         {}},
+        {"no speakers line", [](fakes::FakeMixer& m) { m.lines.erase(m.lines.begin()); }, false, 0, {}},
         {"a mute that refuses the change",
          [](fakes::FakeMixer& m) { m.unwritable = {1}; },
          false,
+         0,
          {{1, 0xFFFFFFFF}}},
+        {"a mute that ignores the change",
+         [](fakes::FakeMixer& m) { m.ignoring = {1}; },
+         false,
+         0,
+         {{1, 0xFFFFFFFF}}},
+        {"a muted switch that refuses the change",
+         [](fakes::FakeMixer& m) {
+             m.Value(1) = 0xFFFFFFFF;
+             m.unwritable = {1};
+         },
+         false,
+         1,
+         {{1, 0}}},
     };
     for (const auto& c : cases) {
         mixer = {};
@@ -113,6 +134,9 @@ TEST_F(MixerTest, MuteSwitchSucceedsOnlyWhenTheSwitchWasToggled) {
         EXPECT_EQ(ToggleMuteSwitch(), c.toggled) << c.name;
         EXPECT_EQ(mixer.writes, c.writes) << c.name;
         EXPECT_EQ(mixer.opens, mixer.closes) << c.name;
+        mixer = {};
+        c.arrange(mixer);
+        EXPECT_EQ(ToggleMixerMute(true), c.muted) << c.name;
     }
     EXPECT_TRUE(asks.Calls().empty());
 }

@@ -115,6 +115,34 @@ TEST_F(VolumeMenuTest, EndpointItemsLeaveTheTargetAndFailQuietly) {
     EXPECT_TRUE(mixer.writes.empty());
 }
 
+// After the mute item the caption shows the switch as the mixer or endpoint holds it, not as asked.
+TEST_F(VolumeMenuTest, AMuteChangeRefusedOrIgnoredStillShowsUnmuted) {
+    struct Case {
+        const char* name;
+        VolumePath path;
+        void (*arrange)(fakes::FakeMixer&, fakes::FakeEndpoint&);
+    };
+    const Case cases[] = {
+        {"mixer refuses", VolumePath::Mixer,
+         [](fakes::FakeMixer& m, fakes::FakeEndpoint&) { m.unwritable = {1}; }},
+        {"mixer ignores", VolumePath::Mixer,
+         [](fakes::FakeMixer& m, fakes::FakeEndpoint&) { m.ignoring = {1}; }},
+        {"endpoint refuses", VolumePath::Endpoint,
+         [](fakes::FakeMixer&, fakes::FakeEndpoint& e) { e.failAt = Step::SetMute; }},
+        {"endpoint ignores", VolumePath::Endpoint,
+         [](fakes::FakeMixer&, fakes::FakeEndpoint& e) { e.ignoreAt = Step::SetMute; }},
+    };
+    for (const auto& c : cases) {
+        mixer = {};
+        endpoint.failAt = endpoint.ignoreAt = Step::None;
+        c.arrange(mixer, endpoint);
+        int target = kMasterButton;
+        DoVolumeMenuItem(volume_texts::kMuteItem, target, c.path, kOwner);
+        EXPECT_EQ(ReadVolumeCaptions(c.path, kOwner).text[0], L"&Master 100") << c.name;
+    }
+    EXPECT_TRUE(asks.Calls().empty());
+}
+
 TEST_F(VolumeMenuTest, MixerCaptionsShowAllFourLinesWithMidiOnM) {
     mixer.Value(0) = 26214; // 40 %
     mixer.Value(2) = 49151; // 75 %
