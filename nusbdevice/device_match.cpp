@@ -64,7 +64,7 @@ std::vector<DeviceEntry> MatchDevices(const std::vector<DiskRecord>& disks,
         }
         for (std::uint32_t number : volume->diskNumbers) {
             if (const DiskRecord* disk = diskNumbered(number)) {
-                entries.push_back({disk->device, disk->removable, AsciiUpper(mount.letter)});
+                entries.push_back({disk->device, disk->removable, AsciiUpper(mount.letter), disk->node});
                 break;
             }
         }
@@ -75,7 +75,7 @@ std::vector<DeviceEntry> MatchDevices(const std::vector<DiskRecord>& disks,
             return entry.device == disk.device;
         });
         if (!listed) {
-            entries.push_back({disk.device, disk.removable, 0});
+            entries.push_back({disk.device, disk.removable, 0, disk.node});
         }
     }
     return entries;

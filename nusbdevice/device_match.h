@@ -17,6 +17,7 @@ using NodeId = std::uint32_t;
 
 struct DiskRecord {
     std::optional<std::uint32_t> number; // storage device number; empty when the disk would not tell
+    NodeId node = 0;                     // the disk's own devnode: its name and icon describe the row
     NodeId device = 0;                   // the devnode to eject for this disk
     bool removable = false;
 };
@@ -35,6 +36,7 @@ struct DeviceEntry {
     NodeId device = 0;
     bool removable = false;
     wchar_t letter = 0; // 0: no lettered volume
+    NodeId disk = 0;    // the disk the row is named after: the letter's, else the device's first
 
     bool operator==(const DeviceEntry&) const = default;
 };

@@ -136,6 +136,7 @@ std::optional<NodeId> ParentNode(NodeId node) {
 
 DiskRecord ReadDisk(const Interface& disk) {
     DiskRecord record;
+    record.node = disk.node;
     if (const unique_query_file handle = OpenForQuery(disk.path)) {
         if (const auto number = StorageNumber(handle.get())) {
             record.number = number->DeviceNumber;
@@ -200,12 +201,14 @@ SP_CLASSIMAGELIST_DATA* ClassImages() {
     return images;
 }
 
-void Describe(NodeId node, ScannedDevice& device) {
+// The row's texts and icon come from the disk, not from the device that is ejected: a USB device node
+// has no friendly name, and every stick would read "USB 大容量記憶装置".
+void Describe(NodeId disk, ScannedDevice& device) {
     // The node came from an interface list that is destroyed by now. A DEVINST is the configuration
     // manager's, not the list's: it stays valid until the device leaves, which is also why the
     // caller may eject it after the snapshot has ended.
     wchar_t instanceId[MAX_DEVICE_ID_LEN] = {};
-    if (g_scanSystem.getDeviceId(node, instanceId, MAX_DEVICE_ID_LEN, 0) != CR_SUCCESS) {
+    if (g_scanSystem.getDeviceId(disk, instanceId, MAX_DEVICE_ID_LEN, 0) != CR_SUCCESS) {
         return;
     }
     const unique_devinfo set(g_scanSystem.createDeviceInfoList(nullptr, nullptr));
@@ -250,7 +253,7 @@ std::vector<ScannedDevice> ScanDevices() {
         if (entry.letter) {
             device.letter = WideToAnsi(std::wstring_view(&entry.letter, 1));
         }
-        Describe(entry.device, device);
+        Describe(entry.disk, device);
         devices.push_back(std::move(device));
     }
     return devices;

@@ -111,6 +111,7 @@ DiskRecord ReadDisk(fuzz::Reader& in) {
     if ((bits & 8) == 0) {
         disk.number = bits & 7u;
     }
+    disk.node = 200u + bits;
     disk.device = 100u + ((bits >> 4) & 3u);
     disk.removable = (bits & 0x40) != 0;
     return disk;
@@ -149,6 +150,10 @@ void MatchParts(fuzz::Reader& in) {
         return std::any_of(disks.begin(), disks.end(),
                            [&](const DiskRecord& d) { return d.device == device; });
     };
+    const auto isDiskOf = [&](NodeId node, NodeId device) {
+        return std::any_of(disks.begin(), disks.end(),
+                           [&](const DiskRecord& d) { return d.node == node && d.device == device; });
+    };
     const auto lettered = std::partition_point(entries.begin(), entries.end(),
                                                [](const DeviceEntry& e) { return e.letter != 0; });
     Check(std::all_of(lettered, entries.end(), [](const DeviceEntry& e) { return e.letter == 0; }),
@@ -159,6 +164,7 @@ void MatchParts(fuzz::Reader& in) {
     Check(static_cast<std::size_t>(lettered - entries.begin()) <= mounts.size(), "at most a row per letter");
     for (auto e = entries.begin(); e != entries.end(); ++e) {
         Check(isDisk(e->device), "every row is a known disk's device");
+        Check(isDiskOf(e->disk, e->device), "a row is named after a disk of its device");
         Check(e->letter == 0 || (e->letter >= L'A' && e->letter <= L'Z'), "letters come upper-case");
         const auto same = [&](const DeviceEntry& o) { return o.device == e->device; };
         Check(e < lettered || std::none_of(entries.begin(), e, same), "a letterless device comes once");

@@ -89,6 +89,86 @@ void PrintTo(const ReplayCase& c, std::ostream* out) {
 }
 
 const ReplayCase kCases[] = {
+    {"one USB stick with one volume, E:; yesterday's stick is remembered but not present",
+     Machine(
+         {
+             {10, 4, L"USB\\VID_0951&PID_1666\\60A44C413A8CF250F9F1003C", kUsbClass, kOnUsbPort, kUsbStorage,
+              nullptr},
+             {11, 10,
+              L"USBSTOR\\DISK&VEN_KINGSTON&PROD_DATATRAVELER_3.0&REV_PMAP\\60A44C413A8CF250F9F1003C&0",
+              kDiskDriveClass, kUsbDisk, kDiskDriveIndirect, L"Kingston DataTraveler 3.0 USB Device"},
+             {12, 4, L"USB\\VID_0781&PID_5567\\4C530001230516117285", kUsbClass, kOnUsbPort, kUsbStorage,
+              nullptr, false},
+             {13, 12, L"USBSTOR\\DISK&VEN_SANDISK&PROD_CRUZER_BLADE&REV_1.00\\4C530001230516117285&0",
+              kDiskDriveClass, kUsbDisk, kDiskDrive, L"SanDisk Cruzer Blade USB Device", false},
+         },
+         {{11, 1}, {13, 1}}, {{L"{e3b4c1d2-6f7a-11ee-9c3b-0800275e1a2f}", {1}, {L"E:\\"}}}),
+     {
+         kSystemDisk,
+         {1, L"E", kDiskDrive, L"Kingston DataTraveler 3.0 USB Device", 10, kDiskDriveImage},
+     }},
+
+    {"a USB hard disk over UAS with two partitions: both letters, both removing the one device",
+     Machine(
+         {
+             {10, 4, L"USB\\VID_174C&PID_55AA\\MSFT30123456789012", kScsiAdapterClass, kOnUsbPort,
+              L"USB Attached SCSI (UAS) 互換デバイス", nullptr},
+             {11, 10, L"SCSI\\DISK&VEN_WDC&PROD_WD10EZEX-00BN5A0\\7&2F1E1A6D&0&000000", kDiskDriveClass,
+              kUsbDisk, kDiskDrive, L"WDC WD10EZEX-00BN5A0 SCSI Disk Device"},
+         },
+         {{11, 1}},
+         {
+             {L"{5a8e2c41-7b3d-4f69-a1e0-c2d4f6b8a9e1}", {1}, {L"F:\\"}},
+             {L"{5a8e2c41-7b3d-4f69-a1e0-c2d4f6b8a9e0}", {1}, {L"E:\\"}},
+         }),
+     {
+         kSystemDisk,
+         {1, L"E", kDiskDrive, L"WDC WD10EZEX-00BN5A0 SCSI Disk Device", 10, kDiskDriveImage},
+         {1, L"F", kDiskDrive, L"WDC WD10EZEX-00BN5A0 SCSI Disk Device", 10, kDiskDriveImage},
+     }},
+
+    {"a stick without a drive letter and one mounted only in a folder: answered without a letter",
+     Machine(
+         {
+             {10, 4, L"USB\\VID_0781&PID_5567\\4C530001230516117285", kUsbClass, kOnUsbPort, kUsbStorage,
+              nullptr},
+             {11, 10, L"USBSTOR\\DISK&VEN_SANDISK&PROD_CRUZER_BLADE&REV_1.00\\4C530001230516117285&0",
+              kDiskDriveClass, kUsbDisk, kDiskDrive, L"SanDisk Cruzer Blade USB Device"},
+             {12, 4, L"USB\\VID_0951&PID_1666\\60A44C413A8CF250F9F1003C", kUsbClass, kOnUsbPort, kUsbStorage,
+              nullptr},
+             {13, 12,
+              L"USBSTOR\\DISK&VEN_KINGSTON&PROD_DATATRAVELER_3.0&REV_PMAP\\60A44C413A8CF250F9F1003C&0",
+              kDiskDriveClass, kUsbDisk, kDiskDrive, L"Kingston DataTraveler 3.0 USB Device"},
+         },
+         {{11, 1}, {13, 2}},
+         {
+             {L"{8f0e1d2c-3b4a-11ee-9a8b-0800275e1a2f}", {1}, {}},
+             {L"{8f0e1d2d-3b4a-11ee-9a8b-0800275e1a2f}", {2}, {L"C:\\Mount\\Kingston\\"}},
+         }),
+     {
+         kSystemDisk,
+         {1, L"", kDiskDrive, L"SanDisk Cruzer Blade USB Device", 10, kDiskDriveImage},
+         {1, L"", kDiskDrive, L"Kingston DataTraveler 3.0 USB Device", 12, kDiskDriveImage},
+     }},
+
+    // A composite stick: the bit sits on the USB device, two levels up; the mass-storage function
+    // between it and the disk has none.
+    {"a stick whose removable capability sits on its USB parent, not on the disk node",
+     Machine(
+         {
+             {10, 4, L"USB\\VID_18A5&PID_0302\\070B2605FB254D18", kUsbClass, kOnUsbPort,
+              L"USB Composite Device", nullptr},
+             {11, 10, L"USB\\VID_18A5&PID_0302&MI_00\\7&1C5F8B2&0&0000", kUsbClass, kUsbFunction, kUsbStorage,
+              nullptr},
+             {12, 11, L"USBSTOR\\DISK&VEN_VERBATIM&PROD_STORE_N_GO&REV_PMAP\\070B2605FB254D18&0",
+              kDiskDriveClass, kUsbDisk, kDiskDrive, L"Verbatim STORE N GO USB Device"},
+         },
+         {{12, 1}}, {{L"{2d4f6a8c-1e3b-4d5f-9a7c-0b2d4f6a8c1e}", {1}, {L"E:\\"}}}),
+     {
+         kSystemDisk,
+         {1, L"E", kDiskDrive, L"Verbatim STORE N GO USB Device", 10, kDiskDriveImage},
+     }},
+
     {"internal disks and an attached VHD are answered, never as removable",
      Machine(
          {
@@ -107,6 +187,32 @@ const ReplayCase kCases[] = {
          kSystemDisk,
          {0, L"D", kDiskDrive, L"ST1000DM010-2EP102", 20, kDiskDriveImage},
          {0, L"V", kDiskDrive, L"Msft Virtual Disk SCSI Disk Device", 22, kDiskDriveImage},
+     }},
+
+    // An external hub is itself removable; each stick behind it is the nearer removable device.
+    {"two sticks behind one hub, found in the other order: answered by letter",
+     Machine(
+         {
+             {10, 4, L"USB\\VID_05E3&PID_0610\\5&2F1A7C3D&0&2", kUsbClass, kOnUsbPortNoSerial,
+              L"汎用 USB ハブ", nullptr},
+             {11, 10, L"USB\\VID_0781&PID_5581\\4C530001120813108373", kUsbClass, kOnUsbPort, kUsbStorage,
+              nullptr},
+             {12, 11, L"USBSTOR\\DISK&VEN_SANDISK&PROD_ULTRA&REV_1.00\\4C530001120813108373&0",
+              kDiskDriveClass, kUsbDisk, kDiskDrive, L"SanDisk Ultra USB Device"},
+             {13, 10, L"USB\\VID_090C&PID_1000\\AA00000000011428", kUsbClass, kOnUsbPort, kUsbStorage,
+              nullptr},
+             {14, 13, L"USBSTOR\\DISK&VEN_SMI&PROD_USB_DISK&REV_1100\\AA00000000011428&0", kDiskDriveClass,
+              kUsbDisk, kDiskDrive, L"SMI USB DISK USB Device"},
+         },
+         {{12, 1}, {14, 2}},
+         {
+             {L"{9e8d7c6b-5a4f-11ee-8e3d-0800275e1a2f}", {1}, {L"G:\\"}},
+             {L"{9e8d7c6c-5a4f-11ee-8e3d-0800275e1a2f}", {2}, {L"E:\\"}},
+         }),
+     {
+         kSystemDisk,
+         {1, L"E", kDiskDrive, L"SMI USB DISK USB Device", 13, kDiskDriveImage},
+         {1, L"G", kDiskDrive, L"SanDisk Ultra USB Device", 11, kDiskDriveImage},
      }},
 
     {"a phone over MTP has no disk and adds nothing",
