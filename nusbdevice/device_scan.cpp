@@ -96,6 +96,11 @@ std::vector<std::uint32_t> VolumeDiskNumbers(HANDLE volume) {
                                           buffer.data(), static_cast<DWORD>(buffer.size()), &returned,
                                           nullptr);
     }
+    if (!ok && ::GetLastError() == ERROR_NOT_READY) {
+        // No medium: an empty card-reader slot keeps its volume and letter, and would still name its
+        // disk to the storage query below, giving the reader a row per empty slot.
+        return numbers;
+    }
     if (ok) {
         const auto* extents = reinterpret_cast<const VOLUME_DISK_EXTENTS*>(buffer.data());
         for (DWORD i = 0; i < extents->NumberOfDiskExtents; ++i) {

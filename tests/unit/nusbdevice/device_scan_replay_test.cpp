@@ -127,6 +127,32 @@ const ReplayCase kCases[] = {
          {1, L"F", kDiskDrive, L"WDC WD10EZEX-00BN5A0 SCSI Disk Device", 10, kDiskDriveImage},
      }},
 
+    // Windows gives every slot its volume and letter, empty or not.
+    {"a card reader with four slots and a card in one: only that slot's letter",
+     Machine(
+         {
+             {10, 4, L"USB\\VID_058F&PID_6366\\058F63666433", kUsbClass, kOnUsbPort, kUsbStorage, nullptr},
+             {11, 10, L"USBSTOR\\DISK&VEN_GENERIC-&PROD_COMPACT_FLASH&REV_1.01\\058F63666433&0",
+              kDiskDriveClass, kUsbDisk, kDiskDrive, L"Generic- Compact Flash USB Device"},
+             {12, 10, L"USBSTOR\\DISK&VEN_GENERIC-&PROD_SD_MMC&REV_1.00\\058F63666433&1", kDiskDriveClass,
+              kUsbDisk, kDiskDrive, L"Generic- SD/MMC USB Device"},
+             {13, 10, L"USBSTOR\\DISK&VEN_GENERIC-&PROD_SM_XD-PICTURE&REV_1.02\\058F63666433&2",
+              kDiskDriveClass, kUsbDisk, kDiskDrive, L"Generic- SM/xD-Picture USB Device"},
+             {14, 10, L"USBSTOR\\DISK&VEN_GENERIC-&PROD_MS_MS-PRO&REV_1.03\\058F63666433&3", kDiskDriveClass,
+              kUsbDisk, kDiskDrive, L"Generic- MS/MS-Pro USB Device"},
+         },
+         {{11, 1}, {12, 2}, {13, 3}, {14, 4}},
+         {
+             {L"{c1a2b3d4-0e5f-11ef-8a9b-806e6f6e6963}", {1}, {L"E:\\"}, true},
+             {L"{c1a2b3d5-0e5f-11ef-8a9b-806e6f6e6963}", {2}, {L"F:\\"}},
+             {L"{c1a2b3d6-0e5f-11ef-8a9b-806e6f6e6963}", {3}, {L"G:\\"}, true},
+             {L"{c1a2b3d7-0e5f-11ef-8a9b-806e6f6e6963}", {4}, {L"H:\\"}, true},
+         }),
+     {
+         kSystemDisk,
+         {1, L"F", kDiskDrive, L"Generic- SD/MMC USB Device", 10, kDiskDriveImage},
+     }},
+
     {"a stick without a drive letter and one mounted only in a folder: answered without a letter",
      Machine(
          {
