@@ -41,9 +41,10 @@ struct DeviceEntry {
     bool operator==(const DeviceEntry&) const = default;
 };
 
-// One entry per drive letter that sits on a known disk, in letter order, then one entry for each
-// device that has no letter at all. A device whose disks are all letterless (an empty card reader)
-// appears once, however many disks it has.
+// One entry per drive letter whose volume lies wholly on known disks of one device, in letter order,
+// then one entry for each device that has no letter at all. A volume spanning the disks of several
+// devices belongs to none of them: removing any one would tear it apart. A device whose disks are all
+// letterless (an empty card reader) appears once, however many disks it has.
 std::vector<DeviceEntry> MatchDevices(const std::vector<DiskRecord>& disks,
                                       const std::vector<VolumeRecord>& volumes,
                                       const std::vector<MountRecord>& mounts);

@@ -26,6 +26,8 @@ const DiskRecord kReaderSlotC{5, 43, 400, true};
 const DiskRecord kEmptyReaderSlotA{6, 51, 500, true};
 const DiskRecord kEmptyReaderSlotB{7, 52, 500, true};
 const DiskRecord kSilentDisk{std::nullopt, 60, 600, false}; // would not give its storage number
+const DiskRecord kEnclosureBayA{8, 71, 700, true};          // two disks behind one USB device
+const DiskRecord kEnclosureBayB{9, 72, 700, true};
 
 struct MatchCase {
     const char* name;
@@ -80,11 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
             {{L"\\\\?\\Volume{ABCD}\\", {1}}},
             {{L'e', L"\\\\?\\volume{abcd}"}},
             {{200, true, L'E', 20}}},
-        MatchCase{"a volume spanning disks takes the first of its disks that is known",
-                  {kSystemDisk, kTwoPartitionDisk},
-                  {{L"\\\\?\\Volume{span}\\", {9, 2, 0}}},
+        MatchCase{"a volume spanning the disks of one device is that device's, named after its first disk",
+                  {kEnclosureBayA, kEnclosureBayB},
+                  {{L"\\\\?\\Volume{span}\\", {9, 8}}},
                   {{L'S', L"\\\\?\\Volume{span}\\"}},
-                  {{300, true, L'S', 30}, {100, false, 0, 10}}},
+                  {{700, true, L'S', 72}}},
+        MatchCase{"a volume spanning two devices, or a disk not found, is nobody's letter",
+                  {kSystemDisk, kTwoPartitionDisk, kEnclosureBayA},
+                  {{L"\\\\?\\Volume{two}\\", {2, 0}}, {L"\\\\?\\Volume{lost}\\", {8, 11}}},
+                  {{L'S', L"\\\\?\\Volume{two}\\"}, {L'T', L"\\\\?\\Volume{lost}\\"}},
+                  {{100, false, 0, 10}, {300, true, 0, 30}, {700, true, 0, 71}}},
         MatchCase{"no disks, no rows, even with letters present",
                   {},
                   {{L"\\\\?\\Volume{c}\\", {0}}},

@@ -251,6 +251,27 @@ const ReplayCase kCases[] = {
          },
          {}, {}),
      {kSystemDisk}},
+
+    // Dynamic disks: D: spans a disk on a hot-plug SATA port (removable itself) and an internal one.
+    // Removing the hot-plug disk would tear D: apart, so D: is neither disk's letter.
+    {"a volume spanning two disks of different devices is no device's letter",
+     Machine(
+         {
+             {20, 5, L"SCSI\\DISK&VEN_&PROD_ST1000DM010-2EP1\\4&2B4B8D8C&0&010000", kDiskDriveClass,
+              kFixedDisk, kDiskDrive, L"ST1000DM010-2EP102"},
+             {21, 5, L"SCSI\\DISK&VEN_&PROD_ST2000DM008-2FR1\\4&2B4B8D8C&0&020000", kDiskDriveClass,
+              kHotPlugDisk, kDiskDrive, L"ST2000DM008-2FR102"},
+         },
+         {{20, 1}, {21, 2}},
+         {
+             {L"{6c5b4a39-2817-4f06-9e5d-4c3b2a190807}", {2, 1}, {L"D:\\"}},
+             {L"{6c5b4a3a-2817-4f06-9e5d-4c3b2a190807}", {2}, {L"E:\\"}},
+         }),
+     {
+         kSystemDisk,
+         {1, L"E", kDiskDrive, L"ST2000DM008-2FR102", 21, kDiskDriveImage},
+         {0, L"", kDiskDrive, L"ST1000DM010-2EP102", 20, kDiskDriveImage},
+     }},
 };
 
 class DeviceScan_Replay : public testing::TestWithParam<ReplayCase> {};
