@@ -59,18 +59,10 @@ struct Replay {
 
 Replay g_replay;
 
-const RecordedNode* NodeById(NodeId id) {
+// A node that is not present is as good as absent, except to a list made without DIGCF_PRESENT.
+const RecordedNode* NodeById(NodeId id, bool presentOnly = true) {
     for (const RecordedNode& node : g_replay.tree->nodes) {
-        if (node.id == id && node.present) {
-            return &node;
-        }
-    }
-    return nullptr;
-}
-
-const RecordedNode* AnyNodeById(NodeId id) {
-    for (const RecordedNode& node : g_replay.tree->nodes) {
-        if (node.id == id) {
+        if (node.id == id && (node.present || !presentOnly)) {
             return &node;
         }
     }
@@ -85,8 +77,7 @@ std::vector<Interface> InterfacesOf(const GUID& kind, bool presentOnly) {
     std::vector<Interface> found;
     if (IsEqualGUID(kind, kDiskInterface)) {
         for (const RecordedDisk& disk : g_replay.tree->disks) {
-            const RecordedNode* node = AnyNodeById(disk.node);
-            if (node && (node->present || !presentOnly)) {
+            if (const RecordedNode* node = NodeById(disk.node, presentOnly)) {
                 found.push_back(
                     {DiskInterfacePath(node->instanceId), node->id, node->classGuid, &disk, nullptr});
             }
@@ -276,16 +267,22 @@ BOOL WINAPI GetClassImageIndex(PSP_CLASSIMAGELIST_DATA data, const GUID* classGu
     return Fail(ERROR_INVALID_CLASS);
 }
 
-CONFIGRET WINAPI ParentNode(PDEVINST parent, DEVINST device, ULONG flags) {
-    if (!parent) {
+// The checks the configuration manager makes before it looks at a devnode; `node` is set on success.
+CONFIGRET CheckedNode(const void* out, ULONG flags, DEVINST device, const RecordedNode*& node) {
+    if (!out) {
         return CR_INVALID_POINTER;
     }
     if (flags != 0) {
         return CR_INVALID_FLAG;
     }
-    const RecordedNode* node = NodeById(device);
-    if (!node) {
-        return CR_INVALID_DEVNODE;
+    node = NodeById(device);
+    return node ? CR_SUCCESS : CR_INVALID_DEVNODE;
+}
+
+CONFIGRET WINAPI ParentNode(PDEVINST parent, DEVINST device, ULONG flags) {
+    const RecordedNode* node = nullptr;
+    if (const CONFIGRET checked = CheckedNode(parent, flags, device, node); checked != CR_SUCCESS) {
+        return checked;
     }
     if (node->parent == 0) {
         return CR_NO_SUCH_DEVNODE;
@@ -295,15 +292,9 @@ CONFIGRET WINAPI ParentNode(PDEVINST parent, DEVINST device, ULONG flags) {
 }
 
 CONFIGRET WINAPI GetDeviceId(DEVINST device, PWCHAR buffer, ULONG length, ULONG flags) {
-    if (!buffer) {
-        return CR_INVALID_POINTER;
-    }
-    if (flags != 0) {
-        return CR_INVALID_FLAG;
-    }
-    const RecordedNode* node = NodeById(device);
-    if (!node) {
-        return CR_INVALID_DEVNODE;
+    const RecordedNode* node = nullptr;
+    if (const CONFIGRET checked = CheckedNode(buffer, flags, device, node); checked != CR_SUCCESS) {
+        return checked;
     }
     const std::size_t size = std::wcslen(node->instanceId);
     if (length <= size) {
@@ -315,12 +306,9 @@ CONFIGRET WINAPI GetDeviceId(DEVINST device, PWCHAR buffer, ULONG length, ULONG 
 
 CONFIGRET WINAPI GetDevNodeRegistryProperty(DEVINST device, ULONG property, PULONG type, PVOID buffer,
                                             PULONG length, ULONG flags) {
-    if (!length || flags != 0) {
-        return CR_INVALID_POINTER;
-    }
-    const RecordedNode* node = NodeById(device);
-    if (!node) {
-        return CR_INVALID_DEVNODE;
+    const RecordedNode* node = nullptr;
+    if (const CONFIGRET checked = CheckedNode(length, flags, device, node); checked != CR_SUCCESS) {
+        return checked;
     }
     if (property != CM_DRP_CAPABILITIES) {
         return CR_NO_SUCH_VALUE;
