@@ -2,6 +2,7 @@
 
 #include "app/app_info.h"
 #include "app/frm_device.h"
+#include "app/mixer_error.h"
 #include "chores/capture.h"
 #include "chores/cleanup.h"
 #include "chores/desktop_view.h"
@@ -70,6 +71,13 @@ int DisconnectDialog(const std::wstring&) {
     return NetDialogExitCode(::WNetDisconnectDialog(nullptr, RESOURCETYPE_DISK));
 }
 
+// "/mute": succeeds only when the switch reads otherwise afterwards; a mixer that won't open says why.
+int Mute(const std::wstring&) {
+    const MixerMute mute = ToggleMixerMute(true);
+    ShowMixerError(mute.openError, nullptr);
+    return ExitCode(mute.toggled);
+}
+
 int Version(const std::wstring&) {
     ShowVersionMessage(nullptr);
     return 0;
@@ -130,7 +138,7 @@ const SwitchEntry kSwitches[] = {
     {L"/condlg", kNone, true, &ConnectDialog},
     {L"/discondlg", kNone, true, &DisconnectDialog},
     {L"/version", kNone, false, &Version},
-    {L"/mute", kNone, false, &Chore<ToggleMuteSwitch>},
+    {L"/mute", kNone, false, &Mute},
     {L"/h", kNone, false, &Chore<sClickSafelyRemove>},
     {L"/hotplug", kNone, false, &HotPlug},
     {L"/recent", kNone, false, &Cleanup<CleanupItem::ClearRecentDocs>},

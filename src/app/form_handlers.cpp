@@ -3,6 +3,7 @@
 
 #include "app/app_info.h"
 #include "app/menu_texts.h"
+#include "app/mixer_error.h"
 #include "app/shell_open.h"
 #include "app/window_texts.h"
 #include "chores/cleanup.h"
@@ -121,7 +122,7 @@ std::optional<VolumePath> frmDevice::SoundPath() const {
 
 void frmDevice::sUpdateVol() {
     if (const std::optional<VolumePath> path = SoundPath()) {
-        UpdateVolumeCaptions(*path, hwnd_, &cmdMenu[kMasterButton]);
+        ShowMixerError(UpdateVolumeCaptions(*path, &cmdMenu[kMasterButton]), hwnd_);
     }
 }
 
@@ -173,7 +174,7 @@ void frmDevice::ShowVolumeMenu(int index) {
 
 void frmDevice::mnuVol_Click(int index) {
     if (const std::optional<VolumePath> path = SoundPath()) {
-        DoVolumeMenuItem(index, volumeTarget_, *path, hwnd_);
+        ShowMixerError(DoVolumeMenuItem(index, volumeTarget_, *path), hwnd_);
     }
     sUpdateVol();
 }

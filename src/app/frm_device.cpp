@@ -3,6 +3,7 @@
 #include "app/app_info.h"
 #include "app/command_line.h"
 #include "app/form_options.h"
+#include "app/mixer_error.h"
 #include "app/resources/resource.h"
 #include "platform/app_title.h"
 #include "platform/busy.h"
@@ -202,7 +203,13 @@ void frmDevice::Form_MouseWheel(WPARAM wParam) {
     ::ScreenToClient(hwnd_, &cursor);
     const bool raise = GET_WHEEL_DELTA_WPARAM(wParam) >= 0;
     const std::optional<VolumePath> path = SoundPath();
-    if (path && WheelVolumeStep(cursor, raise, VolumeButtonLayoutOf(&cmdMenu[kMasterButton]), *path, hwnd_)) {
+    if (!path) {
+        return;
+    }
+    const WheelStep step =
+        WheelVolumeStep(cursor, raise, VolumeButtonLayoutOf(&cmdMenu[kMasterButton]), *path);
+    ShowMixerError(step.mixerError, hwnd_);
+    if (step.refresh) {
         sUpdateVol();
     }
 }
