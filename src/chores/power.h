@@ -42,7 +42,9 @@ enum class PowerItem : int {
 bool IsPowerItem(int index);
 
 // The confirmation for an item: its caption without the last seven characters (the accelerator and
-// the ellipsis), then "しますか？". A caption of seven characters or fewer leaves only the ending.
+// the ellipsis), then "しますか？". A caption of seven characters or fewer leaves only the ending. Made
+// from the caption on purpose rather than kept in a table of questions: what the menu says and what
+// the question asks can never drift apart.
 std::wstring PowerQuestion(std::wstring_view itemCaption);
 
 // Enables the shutdown privilege in the program's own token: open it for 0x28, look the privilege up,
