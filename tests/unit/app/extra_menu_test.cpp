@@ -3,9 +3,9 @@
 #include "app/frm_device.h"
 
 #include "ask_recorder.h"
-#include "chores/close_windows.h"
 #include "chores/screen_saver.h"
 #include "fake_desktop.h"
+#include "listed_windows.h"
 #include "platform/busy.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -303,17 +303,6 @@ TEST_F(ScreenSaverTest, OffWithNothingLeftToSwitchOffKeepsTheSavedPath) {
     EXPECT_EQ(SavedPath(), L"C:\\old.scr");
 }
 
-// The close-all pass sees only these windows, in this order, not the whole desktop.
-std::vector<HWND> g_listedWindows;
-BOOL WINAPI EnumListedWindows(WNDENUMPROC callback, LPARAM context) {
-    for (const HWND window : g_listedWindows) {
-        if (!callback(window, context)) {
-            break;
-        }
-    }
-    return TRUE;
-}
-
 // A visible titled window of this thread that counts the WM_CLOSE it gets and then closes.
 int g_closesHeard = 0;
 LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -329,7 +318,7 @@ TEST_F(WindowTest, CloseAllItemsAskThenCloseTheOthersAndThisWindowLastThroughIts
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"TavimoCloseAllOther";
     ::RegisterClassW(&wc);
-    test_support::ScopedOverride<EnumWindowsFunction> listed(g_enumWindows, &EnumListedWindows);
+    test_support::ListedWindows listed;
     struct Case {
         const char* name;
         int index;
@@ -352,7 +341,7 @@ TEST_F(WindowTest, CloseAllItemsAskThenCloseTheOthersAndThisWindowLastThroughIts
         unique_hwnd other(::CreateWindowExW(0, wc.lpszClassName, L"other", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80,
                                             nullptr, nullptr, wc.hInstance, nullptr));
         ::ShowWindow(other.get(), SW_SHOWNOACTIVATE);
-        g_listedWindows = {window, other.get()}; // this window met first, closed last all the same
+        listed.Set({window, other.get()}); // this window met first, closed last all the same
         g_closesHeard = 0;
         test_support::AskRecorder asks(c.answer);
 
