@@ -47,6 +47,8 @@ void ShowScreenSaverItems(HMENU extra) {
     ::SetMenuItemInfoW(extra, MenuCommand(MenuId::Extra, kExtraSaverToggleItem), FALSE, &item);
 }
 
+// Decided by what the item said when the user chose it, not by reading the registry again: the user
+// asked for what the caption offered, even if the setting changed elsewhere since the menu opened.
 bool SaverItemSwitchesOn(HMENU extra) {
     wchar_t caption[64] = {};
     ::GetMenuStringW(extra, MenuCommand(MenuId::Extra, kExtraSaverToggleItem), caption, 64, MF_BYCOMMAND);
@@ -235,6 +237,7 @@ void frmDevice::mnuExtra_Click(int index) {
         StartProgram(JoinPath(ExeFolder(), L"Tavimo.exe"), L"/time", SW_SHOWNORMAL);
         break;
     case kExtraDesktopItem:
+        // Whether the view changed matters to "/desklist"'s exit code; the menu shows nothing either way.
         ToggleDesktopView();
         break;
     case kExtraSaverStartItem:
@@ -264,12 +267,11 @@ void frmDevice::mnuExtra_Click(int index) {
 
 void frmDevice::mnuWinOff_Click(int index) {
     BusyScope busy;
-    // The question is made from the item's caption as the menu shows it.
+    // The question is made from the item's caption as the menu shows it (see PowerQuestion).
     wchar_t caption[64] = {};
     if (::GetMenuStringW(menus_.bar, MenuCommand(MenuId::Win, index), caption, 64, MF_BYCOMMAND) <= 0) {
         return;
     }
-    // Nothing to do after a request: the system suspends the machine or ends the program.
     RunPowerItem(hwnd_, index, caption);
 }
 
