@@ -153,6 +153,14 @@ class DriveMatch {
     std::vector<std::wstring> mountPoints_;
 };
 
+ULONGLONG StartTime(HANDLE process) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        return 0;
+    }
+    return ULARGE_INTEGER{{created.dwLowDateTime, created.dwHighDateTime}}.QuadPart;
+}
+
 struct ProcessEntry {
     DWORD id = 0;
     std::wstring name;
@@ -372,6 +380,7 @@ ProcessVerdict InspectProcess(const ProcessEntry& entry, const std::vector<Handl
     if (!process) {
         return verdict;
     }
+    user.started = StartTime(process.get());
     std::wstring image(MAX_PATH, L'\0');
     DWORD length = static_cast<DWORD>(image.size());
     if (::QueryFullProcessImageNameW(process.get(), 0, image.data(), &length)) {
@@ -514,6 +523,16 @@ bool ListsBefore(const DriveUser& a, const DriveUser& b) {
     const int order = ::CompareStringOrdinal(a.program.data(), static_cast<int>(a.program.size()),
                                              b.program.data(), static_cast<int>(b.program.size()), TRUE);
     return order != CSTR_EQUAL ? order == CSTR_LESS_THAN : a.processId < b.processId;
+}
+
+unique_handle OpenSameProcess(const DriveUser& user) {
+    unique_handle process(
+        ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, user.processId));
+    if (!process || user.started == 0 || StartTime(process.get()) != user.started ||
+        ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) {
+        return {};
+    }
+    return process;
 }
 
 DriveUsers FindDriveUsers(const std::wstring& driveRoot, DWORD deadlineMs,

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/unique_handle.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@ struct DriveUser {
     DWORD processId = 0;
     std::wstring path; // one path on the drive that it holds
     DriveUseKind kind = DriveUseKind::OpenFile;
+    ULONGLONG started = 0; // the process's creation time: with the id, which process this was
 };
 
 struct DriveUsers {
@@ -37,6 +40,11 @@ inline constexpr DWORD kDriveUsersDeadlineMs = 5000;
 // then counts as not inspected. `driveRoot` is the drive's root, such as "E:\".
 DriveUsers FindDriveUsers(const std::wstring& driveRoot, DWORD deadlineMs = kDriveUsersDeadlineMs,
                           const std::function<bool()>& stop = {});
+
+// The process the search found, while it still runs: the same id and start time, so a later
+// process given the freed id is never taken for it. Open for waiting on its end and querying; while
+// the handle is held, the id can't pass to another process. Null when it has ended.
+unique_handle OpenSameProcess(const DriveUser& user);
 
 // What the search learns from one handle duplicated into this process.
 struct HandleFacts {

@@ -216,6 +216,23 @@ TEST_F(DriveUsersSearch, FindsAnOpenFileTheProgramFileAndALibraryOnTheDriveButNe
     }
 }
 
+TEST_F(DriveUsersSearch, OpensOnlyTheVeryProcessThatWasFoundWhileItRuns) {
+    DriveUser user;
+    {
+        const Holder file = Start(L"file", L"hold \"" + heldFile_ + L"\"");
+        ASSERT_TRUE(file.Up());
+        const DriveUsers found = FindDriveUsers(L"F:\\");
+        ASSERT_NE(UserOf(found, file.Id()), nullptr);
+        user = *UserOf(found, file.Id());
+        EXPECT_TRUE(OpenSameProcess(user));
+        // Another process given the same id started at another time.
+        DriveUser later = user;
+        later.started += 1;
+        EXPECT_FALSE(OpenSameProcess(later));
+    }
+    EXPECT_FALSE(OpenSameProcess(user)) << "it has ended";
+}
+
 DWORD g_deniedProcess = 0;
 
 HANDLE WINAPI OpenAllButDenied(DWORD access, BOOL inherit, DWORD processId) {
