@@ -158,7 +158,6 @@ class DriveUsersSearch : public ::testing::Test {
         if (::GetDriveTypeW(L"F:\\") != DRIVE_REMOVABLE || ::GetDriveTypeW(L"E:\\") != DRIVE_REMOVABLE) {
             GTEST_SKIP() << "needs the test environment's removable drives E: and F:";
         }
-        log_ = sandbox_.Path(L"holders.log");
         heldFile_ = drive_.File(L"held.txt");
         runner_ = drive_.File(L"runner.exe");
         plugin_ = drive_.File(L"plugin.dll");
@@ -170,13 +169,15 @@ class DriveUsersSearch : public ::testing::Test {
         ASSERT_TRUE(own_);
     }
 
+    // Each with its own log: two programs appending to one file at once would lose a line.
     Holder Start(const std::wstring& name, const std::wstring& how, const std::wstring& exe = {}) {
-        return Holder(exe.empty() ? BinFile(L"drive_holder.exe") : exe, log_, name, how);
+        return Holder(exe.empty() ? BinFile(L"drive_holder.exe") : exe, sandbox_.Path(name + L".log"), name,
+                      how);
     }
 
     test_support::Sandbox sandbox_;
     DriveFolder drive_;
-    std::wstring log_, heldFile_, runner_, plugin_;
+    std::wstring heldFile_, runner_, plugin_;
     unique_file own_;
 };
 
