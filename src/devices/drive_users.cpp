@@ -201,7 +201,7 @@ std::optional<std::vector<HandleEntry>> SnapshotHandles() {
             query(kSystemExtendedHandleInformation, buffer.get(), static_cast<ULONG>(size), &needed);
         if (status == kStatusInfoLengthMismatch) {
             // Handles come and go between two calls: ask for more than was said to be needed.
-            size = std::max(size * 2, static_cast<size_t>(needed) + needed / 4);
+            size = std::max<size_t>(size * 2, size_t{needed} + needed / 4);
             continue;
         }
         if (status < 0) {
