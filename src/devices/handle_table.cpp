@@ -1,18 +1,8 @@
 #include "devices/handle_table.h"
 
+#include "devices/little_endian.h"
+
 namespace tavimo {
-
-namespace {
-
-std::uint64_t ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i > 0; --i) {
-        value = (value << 8) | bytes[offset + i - 1];
-    }
-    return value;
-}
-
-} // namespace
 
 std::vector<HandleEntry> DecodeHandleTable(std::span<const std::uint8_t> bytes, std::size_t pointerBytes) {
     if (pointerBytes != 4 && pointerBytes != 8) {
