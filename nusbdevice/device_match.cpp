@@ -56,16 +56,26 @@ std::vector<DeviceEntry> MatchDevices(const std::vector<DiskRecord>& disks,
         return AsciiUpper(x.letter) < AsciiUpper(y.letter);
     });
 
+    // The disk a volume is named after, when every one of its extents lies on a known disk of one
+    // device: only then does removing that device take the whole volume with it.
+    const auto homeDisk = [&](const VolumeRecord& volume) -> const DiskRecord* {
+        const DiskRecord* first = nullptr;
+        for (const std::uint32_t number : volume.diskNumbers) {
+            const DiskRecord* disk = diskNumbered(number);
+            if (!disk || (first && disk->device != first->device)) {
+                return nullptr;
+            }
+            first = first ? first : disk;
+        }
+        return first;
+    };
+
     std::vector<DeviceEntry> entries;
     for (const MountRecord& mount : byLetter) {
-        const VolumeRecord* volume = volumeNamed(mount.volumeName);
-        if (!volume) {
-            continue; // a network share, a CD, a substituted folder: no disk of ours
-        }
-        for (std::uint32_t number : volume->diskNumbers) {
-            if (const DiskRecord* disk = diskNumbered(number)) {
-                entries.push_back({disk->device, disk->removable, AsciiUpper(mount.letter)});
-                break;
+        // A letter on no volume of ours (a network share, a CD, a substituted folder) is passed over.
+        if (const VolumeRecord* volume = volumeNamed(mount.volumeName)) {
+            if (const DiskRecord* disk = homeDisk(*volume)) {
+                entries.push_back({disk->device, disk->removable, AsciiUpper(mount.letter), disk->node});
             }
         }
     }
@@ -75,7 +85,7 @@ std::vector<DeviceEntry> MatchDevices(const std::vector<DiskRecord>& disks,
             return entry.device == disk.device;
         });
         if (!listed) {
-            entries.push_back({disk.device, disk.removable, 0});
+            entries.push_back({disk.device, disk.removable, 0, disk.node});
         }
     }
     return entries;

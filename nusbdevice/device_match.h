@@ -17,6 +17,7 @@ using NodeId = std::uint32_t;
 
 struct DiskRecord {
     std::optional<std::uint32_t> number; // storage device number; empty when the disk would not tell
+    NodeId node = 0;                     // the disk's own devnode: its name and icon describe the row
     NodeId device = 0;                   // the devnode to eject for this disk
     bool removable = false;
 };
@@ -35,13 +36,15 @@ struct DeviceEntry {
     NodeId device = 0;
     bool removable = false;
     wchar_t letter = 0; // 0: no lettered volume
+    NodeId disk = 0;    // the disk the row is named after: the letter's, else the device's first
 
     bool operator==(const DeviceEntry&) const = default;
 };
 
-// One entry per drive letter that sits on a known disk, in letter order, then one entry for each
-// device that has no letter at all. A device whose disks are all letterless (an empty card reader)
-// appears once, however many disks it has.
+// One entry per drive letter whose volume lies wholly on known disks of one device, in letter order,
+// then one entry for each device that has no letter at all. A volume spanning the disks of several
+// devices belongs to none of them: removing any one would tear it apart. A device whose disks are all
+// letterless (an empty card reader) appears once, however many disks it has.
 std::vector<DeviceEntry> MatchDevices(const std::vector<DiskRecord>& disks,
                                       const std::vector<VolumeRecord>& volumes,
                                       const std::vector<MountRecord>& mounts);

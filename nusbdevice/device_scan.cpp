@@ -1,6 +1,7 @@
 #include "device_scan.h"
 
 #include "ansi_text.h"
+#include "scan_system.h"
 #include "platform/text.h"
 #include "platform/unique_handle.h"
 
@@ -23,9 +24,14 @@ constexpr GUID kVolumeInterface = {
     0x53f5630d, 0xb6bf, 0x11d0, {0x94, 0xf2, 0x00, 0xa0, 0xc9, 0x1e, 0xfb, 0x8b}};
 
 void DestroyInfoListFn(HDEVINFO set) noexcept {
-    ::SetupDiDestroyDeviceInfoList(set);
+    g_scanSystem.destroyDeviceInfoList(set);
 }
 using unique_devinfo = unique_any<HDEVINFO, DestroyInfoListFn, invalid_handle_value>;
+
+void CloseFileFn(HANDLE file) noexcept {
+    g_scanSystem.closeHandle(file);
+}
+using unique_query_file = unique_any<HANDLE, CloseFileFn, invalid_handle_value>;
 
 struct Interface {
     std::wstring path;
@@ -35,15 +41,15 @@ struct Interface {
 std::vector<Interface> PresentInterfaces(const GUID& kind) {
     std::vector<Interface> found;
     const unique_devinfo set(
-        ::SetupDiGetClassDevsW(&kind, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+        g_scanSystem.getClassDevs(&kind, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
     if (!set) {
         return found;
     }
     SP_DEVICE_INTERFACE_DATA item{};
     item.cbSize = sizeof(item);
-    for (DWORD i = 0; ::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &kind, i, &item); ++i) {
+    for (DWORD i = 0; g_scanSystem.enumDeviceInterfaces(set.get(), nullptr, &kind, i, &item); ++i) {
         DWORD size = 0;
-        ::SetupDiGetDeviceInterfaceDetailW(set.get(), &item, nullptr, 0, &size, nullptr);
+        g_scanSystem.getDeviceInterfaceDetail(set.get(), &item, nullptr, 0, &size, nullptr);
         if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) {
             continue;
         }
@@ -53,24 +59,24 @@ std::vector<Interface> PresentInterfaces(const GUID& kind) {
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
         SP_DEVINFO_DATA device{};
         device.cbSize = sizeof(device);
-        if (::SetupDiGetDeviceInterfaceDetailW(set.get(), &item, detail, size, nullptr, &device)) {
+        if (g_scanSystem.getDeviceInterfaceDetail(set.get(), &item, detail, size, nullptr, &device)) {
             found.push_back({detail->DevicePath, device.DevInst});
         }
     }
     return found;
 }
 
-unique_file OpenForQuery(const std::wstring& path) {
+unique_query_file OpenForQuery(const std::wstring& path) {
     // No access rights asked: the two queries below need none, and this works without elevation.
-    return unique_file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr));
+    return unique_query_file(g_scanSystem.createFile(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                     nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 std::optional<STORAGE_DEVICE_NUMBER> StorageNumber(HANDLE device) {
     STORAGE_DEVICE_NUMBER number{};
     DWORD returned = 0;
-    if (!::DeviceIoControl(device, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &number, sizeof(number),
-                           &returned, nullptr)) {
+    if (!g_scanSystem.deviceIoControl(device, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &number,
+                                      sizeof(number), &returned, nullptr)) {
         return std::nullopt;
     }
     return number;
@@ -80,13 +86,20 @@ std::vector<std::uint32_t> VolumeDiskNumbers(HANDLE volume) {
     std::vector<std::uint32_t> numbers;
     std::vector<unsigned char> buffer(sizeof(VOLUME_DISK_EXTENTS));
     DWORD returned = 0;
-    bool ok = ::DeviceIoControl(volume, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buffer.data(),
-                                static_cast<DWORD>(buffer.size()), &returned, nullptr);
+    bool ok =
+        g_scanSystem.deviceIoControl(volume, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buffer.data(),
+                                     static_cast<DWORD>(buffer.size()), &returned, nullptr);
     if (!ok && ::GetLastError() == ERROR_MORE_DATA) {
         const DWORD count = reinterpret_cast<const VOLUME_DISK_EXTENTS*>(buffer.data())->NumberOfDiskExtents;
         buffer.resize(sizeof(VOLUME_DISK_EXTENTS) + count * sizeof(DISK_EXTENT));
-        ok = ::DeviceIoControl(volume, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buffer.data(),
-                               static_cast<DWORD>(buffer.size()), &returned, nullptr);
+        ok = g_scanSystem.deviceIoControl(volume, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0,
+                                          buffer.data(), static_cast<DWORD>(buffer.size()), &returned,
+                                          nullptr);
+    }
+    if (!ok && ::GetLastError() == ERROR_NOT_READY) {
+        // No medium: an empty card-reader slot keeps its volume and letter, and would still name its
+        // disk to the storage query below, giving the reader a row per empty slot.
+        return numbers;
     }
     if (ok) {
         const auto* extents = reinterpret_cast<const VOLUME_DISK_EXTENTS*>(buffer.data());
@@ -104,7 +117,7 @@ std::vector<std::uint32_t> VolumeDiskNumbers(HANDLE volume) {
 
 std::wstring VolumeNameOf(const std::wstring& mountPoint) {
     wchar_t name[MAX_PATH] = {};
-    if (!::GetVolumeNameForVolumeMountPointW(mountPoint.c_str(), name, MAX_PATH)) {
+    if (!g_scanSystem.getVolumeNameForVolumeMountPoint(mountPoint.c_str(), name, MAX_PATH)) {
         return {};
     }
     return name;
@@ -113,14 +126,14 @@ std::wstring VolumeNameOf(const std::wstring& mountPoint) {
 bool HasRemovableCapability(NodeId node) {
     ULONG capabilities = 0;
     ULONG size = sizeof(capabilities);
-    return ::CM_Get_DevNode_Registry_PropertyW(node, CM_DRP_CAPABILITIES, nullptr, &capabilities, &size, 0) ==
-               CR_SUCCESS &&
+    return g_scanSystem.getDevNodeRegistryProperty(node, CM_DRP_CAPABILITIES, nullptr, &capabilities, &size,
+                                                   0) == CR_SUCCESS &&
            (capabilities & CM_DEVCAP_REMOVABLE) != 0;
 }
 
 std::optional<NodeId> ParentNode(NodeId node) {
     DEVINST parent = 0;
-    if (::CM_Get_Parent(&parent, node, 0) != CR_SUCCESS) {
+    if (g_scanSystem.getParent(&parent, node, 0) != CR_SUCCESS) {
         return std::nullopt;
     }
     return parent;
@@ -128,7 +141,8 @@ std::optional<NodeId> ParentNode(NodeId node) {
 
 DiskRecord ReadDisk(const Interface& disk) {
     DiskRecord record;
-    if (const unique_file handle = OpenForQuery(disk.path)) {
+    record.node = disk.node;
+    if (const unique_query_file handle = OpenForQuery(disk.path)) {
         if (const auto number = StorageNumber(handle.get())) {
             record.number = number->DeviceNumber;
         }
@@ -145,7 +159,7 @@ DiskRecord ReadDisk(const Interface& disk) {
 VolumeRecord ReadVolume(const Interface& volume) {
     VolumeRecord record;
     record.name = VolumeNameOf(volume.path + L"\\");
-    if (const unique_file handle = OpenForQuery(volume.path)) {
+    if (const unique_query_file handle = OpenForQuery(volume.path)) {
         record.diskNumbers = VolumeDiskNumbers(handle.get());
     }
     return record;
@@ -153,7 +167,7 @@ VolumeRecord ReadVolume(const Interface& volume) {
 
 std::vector<MountRecord> LetterMounts() {
     std::vector<MountRecord> mounts;
-    const DWORD drives = ::GetLogicalDrives();
+    const DWORD drives = g_scanSystem.getLogicalDrives();
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
         if (drives & (1u << (letter - L'A'))) {
             std::wstring name = VolumeNameOf(std::wstring{letter, L':', L'\\'});
@@ -168,13 +182,13 @@ std::vector<MountRecord> LetterMounts() {
 std::wstring RegistryText(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property) {
     DWORD type = 0;
     DWORD size = 0;
-    ::SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type, nullptr, 0, &size);
+    g_scanSystem.getDeviceRegistryProperty(set, &device, property, &type, nullptr, 0, &size);
     if (size < sizeof(wchar_t)) {
         return {};
     }
     std::wstring text(size / sizeof(wchar_t), L'\0');
-    if (!::SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type,
-                                             reinterpret_cast<BYTE*>(text.data()), size, nullptr) ||
+    if (!g_scanSystem.getDeviceRegistryProperty(set, &device, property, &type,
+                                                reinterpret_cast<BYTE*>(text.data()), size, nullptr) ||
         type != REG_SZ) {
         return {};
     }
@@ -187,30 +201,35 @@ SP_CLASSIMAGELIST_DATA* ClassImages() {
         // Never destroyed: the caller's list view shows these icons until the process ends.
         static SP_CLASSIMAGELIST_DATA data{};
         data.cbSize = sizeof(data);
-        return ::SetupDiGetClassImageList(&data) ? &data : static_cast<SP_CLASSIMAGELIST_DATA*>(nullptr);
+        return g_scanSystem.getClassImageList(&data) ? &data : static_cast<SP_CLASSIMAGELIST_DATA*>(nullptr);
     }();
     return images;
 }
 
-void Describe(NodeId node, ScannedDevice& device) {
+// The row's texts and icon come from the disk, not from the device that is ejected: a USB device node
+// has no friendly name, and every stick would read "USB 大容量記憶装置".
+void Describe(NodeId disk, ScannedDevice& device) {
+    // The node came from an interface list that is destroyed by now. A DEVINST is the configuration
+    // manager's, not the list's: it stays valid until the device leaves, which is also why the
+    // caller may eject it after the snapshot has ended.
     wchar_t instanceId[MAX_DEVICE_ID_LEN] = {};
-    if (::CM_Get_Device_IDW(node, instanceId, MAX_DEVICE_ID_LEN, 0) != CR_SUCCESS) {
+    if (g_scanSystem.getDeviceId(disk, instanceId, MAX_DEVICE_ID_LEN, 0) != CR_SUCCESS) {
         return;
     }
-    const unique_devinfo set(::SetupDiCreateDeviceInfoList(nullptr, nullptr));
+    const unique_devinfo set(g_scanSystem.createDeviceInfoList(nullptr, nullptr));
     if (!set) {
         return;
     }
     SP_DEVINFO_DATA info{};
     info.cbSize = sizeof(info);
-    if (!::SetupDiOpenDeviceInfoW(set.get(), instanceId, nullptr, 0, &info)) {
+    if (!g_scanSystem.openDeviceInfo(set.get(), instanceId, nullptr, 0, &info)) {
         return;
     }
     device.description = WideToAnsi(RegistryText(set.get(), info, SPDRP_DEVICEDESC));
     device.friendlyName = WideToAnsi(RegistryText(set.get(), info, SPDRP_FRIENDLYNAME));
     if (SP_CLASSIMAGELIST_DATA* images = ClassImages()) {
         int index = 0;
-        if (::SetupDiGetClassImageIndex(images, &info.ClassGuid, &index)) {
+        if (g_scanSystem.getClassImageIndex(images, &info.ClassGuid, &index)) {
             device.imageIndex = index;
         }
     }
@@ -239,7 +258,7 @@ std::vector<ScannedDevice> ScanDevices() {
         if (entry.letter) {
             device.letter = WideToAnsi(std::wstring_view(&entry.letter, 1));
         }
-        Describe(entry.device, device);
+        Describe(entry.disk, device);
         devices.push_back(std::move(device));
     }
     return devices;

@@ -2,12 +2,14 @@
 
 #include "app/app_info.h"
 #include "app/frm_device.h"
+#include "app/mixer_error.h"
 #include "chores/capture.h"
 #include "chores/cleanup.h"
 #include "chores/desktop_view.h"
 #include "chores/time_sync.h"
 #include "chores/close_windows.h"
 #include "devices/cd_tray.h"
+#include "devices/removal.h"
 #include "devices/tray_click.h"
 #include "platform/com_apartment.h"
 #include "platform/paths.h"
@@ -69,6 +71,13 @@ int DisconnectDialog(const std::wstring&) {
     return NetDialogExitCode(::WNetDisconnectDialog(nullptr, RESOURCETYPE_DISK));
 }
 
+// "/mute": succeeds only when the switch reads otherwise afterwards; a mixer that won't open says why.
+int Mute(const std::wstring&) {
+    const MixerMute mute = ToggleMixerMute(true);
+    ShowMixerError(mute.openError, nullptr);
+    return ExitCode(mute.toggled);
+}
+
 int Version(const std::wstring&) {
     ShowVersionMessage(nullptr);
     return 0;
@@ -77,6 +86,28 @@ int Version(const std::wstring&) {
 int HotPlug(const std::wstring&) {
     return ExitCode(StartProgram(SystemProgramPath(L"rundll32.exe"),
                                  L"shell32.dll,Control_RunDLL hotplug.dll", SW_SHOWNORMAL));
+}
+
+// "/remove /E:": exit 2 tells a script that the letter was wrong (malformed, a CD drive, or no removable
+// device has it), apart from 1, a removal that was refused or failed.
+int RemoveDrive(const std::wstring& letter) {
+    if (letter.empty()) {
+        return 2;
+    }
+    const wchar_t root[] = {letter[0], L':', L'\\', L'\0'};
+    if (::GetDriveTypeW(root) == DRIVE_CDROM) {
+        return 2; // never a CD drive, whatever the library says of the letter
+    }
+    switch (RemoveDeviceOfLetter(letter[0])) {
+    case LetterRemoval::Removed:
+        return 0;
+    case LetterRemoval::NoSuchDevice:
+        return 2;
+    case LetterRemoval::Refused:
+    case LetterRemoval::NoLibrary:
+        break;
+    }
+    return 1;
 }
 
 // Not a chore: the window opens, and decides from the whole line whether this is its remove-all run.
@@ -107,10 +138,11 @@ const SwitchEntry kSwitches[] = {
     {L"/condlg", kNone, true, &ConnectDialog},
     {L"/discondlg", kNone, true, &DisconnectDialog},
     {L"/version", kNone, false, &Version},
-    {L"/mute", kNone, false, &Chore<ToggleMuteSwitch>},
+    {L"/mute", kNone, false, &Mute},
     {L"/h", kNone, false, &Chore<sClickSafelyRemove>},
     {L"/hotplug", kNone, false, &HotPlug},
     {L"/recent", kNone, false, &Cleanup<CleanupItem::ClearRecentDocs>},
+    {L"/remove", SwitchArgument::DriveLetter, false, &RemoveDrive},
     {kEjectSwitch, SwitchArgument::WholeLine, false, &RemoveAllWindow},
 };
 
@@ -135,6 +167,11 @@ std::wstring SwitchArgumentText(const SwitchEntry& entry, const std::wstring& co
         });
     case SwitchArgument::CdDrive:
         return CdOpenDrive(arguments);
+    case SwitchArgument::DriveLetter:
+        if (const wchar_t letter = RemoveDriveLetter(arguments)) {
+            return std::wstring(1, letter);
+        }
+        break;
     case SwitchArgument::WholeLine:
         return commandTail;
     }

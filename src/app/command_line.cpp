@@ -71,4 +71,15 @@ std::wstring CdOpenDrive(const std::vector<std::wstring>& arguments) {
     return arguments[1];
 }
 
+wchar_t RemoveDriveLetter(const std::vector<std::wstring>& arguments) {
+    if (arguments.size() < 2 || arguments[1].size() != 2 || arguments[1][1] != L':') {
+        return 0;
+    }
+    const wchar_t letter = arguments[1][0];
+    if (letter >= L'a' && letter <= L'z') {
+        return static_cast<wchar_t>(letter - L'a' + L'A');
+    }
+    return letter >= L'A' && letter <= L'Z' ? letter : 0;
+}
+
 } // namespace tavimo

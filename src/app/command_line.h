@@ -15,6 +15,7 @@ enum class SwitchArgument {
     None,          // nothing: any further element is ignored
     CaptureFolder, // a quoted folder, else the executable's folder (CaptureFolder)
     CdDrive,       // a CD drive, else the default CD audio device (CdOpenDrive)
+    DriveLetter,   // one drive letter and its colon, upper-cased; empty when it is not (RemoveDriveLetter)
     WholeLine,     // the window reads the whole command line itself (kEjectSwitch)
 };
 
@@ -47,5 +48,9 @@ std::wstring CaptureFolder(const std::vector<std::wstring>& arguments, const std
 
 // Drive for "/cdopen": the default CD audio device unless element 1 names one.
 std::wstring CdOpenDrive(const std::vector<std::wstring>& arguments);
+
+// Drive for "/remove": element 1 when it is exactly one letter A-Z in either case and a colon ("e:"
+// gives L'E'); 0 when there is no element 1 or it is anything else ("E", "EE:", "E:\\", "1:").
+wchar_t RemoveDriveLetter(const std::vector<std::wstring>& arguments);
 
 } // namespace tavimo

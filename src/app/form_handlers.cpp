@@ -3,6 +3,7 @@
 
 #include "app/app_info.h"
 #include "app/menu_texts.h"
+#include "app/mixer_error.h"
 #include "app/shell_open.h"
 #include "app/window_texts.h"
 #include "chores/cleanup.h"
@@ -46,6 +47,8 @@ void ShowScreenSaverItems(HMENU extra) {
     ::SetMenuItemInfoW(extra, MenuCommand(MenuId::Extra, kExtraSaverToggleItem), FALSE, &item);
 }
 
+// Decided by what the item said when the user chose it, not by reading the registry again: the user
+// asked for what the caption offered, even if the setting changed elsewhere since the menu opened.
 bool SaverItemSwitchesOn(HMENU extra) {
     wchar_t caption[64] = {};
     ::GetMenuStringW(extra, MenuCommand(MenuId::Extra, kExtraSaverToggleItem), caption, 64, MF_BYCOMMAND);
@@ -111,8 +114,18 @@ void frmDevice::sRefreshCdList() {
     tavimo::sRefreshCdList(ListView1[kCdList]);
 }
 
+std::optional<VolumePath> frmDevice::SoundPath() const {
+    const VolumePath path = VolumePathNow();
+    if (path == VolumePath::Endpoint && soundWarmUp_.GaveUp()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 void frmDevice::sUpdateVol() {
-    UpdateVolumeCaptions(VolumePathNow(), hwnd_, &cmdMenu[kMasterButton]);
+    if (const std::optional<VolumePath> path = SoundPath()) {
+        ShowMixerError(UpdateVolumeCaptions(*path, &cmdMenu[kMasterButton]), hwnd_);
+    }
 }
 
 void frmDevice::AfterRemoval(RemovalOutcome outcome, bool removeAll) {
@@ -162,7 +175,9 @@ void frmDevice::ShowVolumeMenu(int index) {
 }
 
 void frmDevice::mnuVol_Click(int index) {
-    DoVolumeMenuItem(index, volumeTarget_, VolumePathNow(), hwnd_);
+    if (const std::optional<VolumePath> path = SoundPath()) {
+        ShowMixerError(DoVolumeMenuItem(index, volumeTarget_, *path), hwnd_);
+    }
     sUpdateVol();
 }
 
@@ -222,6 +237,7 @@ void frmDevice::mnuExtra_Click(int index) {
         StartProgram(JoinPath(ExeFolder(), L"Tavimo.exe"), L"/time", SW_SHOWNORMAL);
         break;
     case kExtraDesktopItem:
+        // Whether the view changed matters to "/desklist"'s exit code; the menu shows nothing either way.
         ToggleDesktopView();
         break;
     case kExtraSaverStartItem:
@@ -251,12 +267,11 @@ void frmDevice::mnuExtra_Click(int index) {
 
 void frmDevice::mnuWinOff_Click(int index) {
     BusyScope busy;
-    // The question is made from the item's caption as the menu shows it.
+    // The question is made from the item's caption as the menu shows it (see PowerQuestion).
     wchar_t caption[64] = {};
     if (::GetMenuStringW(menus_.bar, MenuCommand(MenuId::Win, index), caption, 64, MF_BYCOMMAND) <= 0) {
         return;
     }
-    // Nothing to do after a request: the system suspends the machine or ends the program.
     RunPowerItem(hwnd_, index, caption);
 }
 

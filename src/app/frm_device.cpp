@@ -3,6 +3,7 @@
 #include "app/app_info.h"
 #include "app/command_line.h"
 #include "app/form_options.h"
+#include "app/mixer_error.h"
 #include "app/resources/resource.h"
 #include "platform/app_title.h"
 #include "platform/busy.h"
@@ -91,6 +92,7 @@ void frmDevice::Form_Load() {
         ::SetWindowSubclass(ListView1[i], &frmDevice::ListSubclassProc, static_cast<UINT_PTR>(i),
                             reinterpret_cast<DWORD_PTR>(this));
     }
+    // Bounded: past it the window opens as on a machine without sound (the captions stay as designed).
     soundWarmUp_.Wait();
     sUpdateVol();
     popupMenu_.reset(::CreatePopupMenu());
@@ -200,8 +202,14 @@ void frmDevice::Form_MouseWheel(WPARAM wParam) {
     ::GetCursorPos(&cursor);
     ::ScreenToClient(hwnd_, &cursor);
     const bool raise = GET_WHEEL_DELTA_WPARAM(wParam) >= 0;
-    if (WheelVolumeStep(cursor, raise, VolumeButtonLayoutOf(&cmdMenu[kMasterButton]), VolumePathNow(),
-                        hwnd_)) {
+    const std::optional<VolumePath> path = SoundPath();
+    if (!path) {
+        return;
+    }
+    const WheelStep step =
+        WheelVolumeStep(cursor, raise, VolumeButtonLayoutOf(&cmdMenu[kMasterButton]), *path);
+    ShowMixerError(step.mixerError, hwnd_);
+    if (step.refresh) {
         sUpdateVol();
     }
 }

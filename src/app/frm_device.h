@@ -15,8 +15,10 @@
 #include "app/settings.h"
 #include "platform/unique_handle.h"
 #include "volume/endpoint_warm_up.h"
+#include "volume/volume_menu.h"
 
 #include <bitset>
+#include <optional>
 #include <string>
 
 namespace tavimo {
@@ -100,6 +102,9 @@ class frmDevice {
     void AfterRemoval(RemovalOutcome outcome, bool removeAll);
     RemovalOutcome RemoveAll();
     void ShowVolumeMenu(int index);
+    // The volume path handlers take now; none once the sound service has failed to answer the warm-up,
+    // so no volume action blocks on it for the rest of the run.
+    std::optional<VolumePath> SoundPath() const;
 
     std::wstring commandTail_;
     bool ejectRun_ = false;

@@ -4,7 +4,7 @@
 
 namespace tavimo {
 
-bool ShellOpen(HWND owner, const std::wstring& file, const std::wstring& parameters,
+void ShellOpen(HWND owner, const std::wstring& file, const std::wstring& parameters,
                const std::wstring& directory) {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
@@ -16,11 +16,9 @@ bool ShellOpen(HWND owner, const std::wstring& file, const std::wstring& paramet
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.lpDirectory = directory.empty() ? nullptr : directory.c_str();
     info.nShow = SW_SHOW;
-    const BOOL ok = ::ShellExecuteExW(&info);
-    if (info.hProcess) {
+    if (::ShellExecuteExW(&info) && info.hProcess) {
         ::CloseHandle(info.hProcess); // not used, but not leaked either
     }
-    return ok && reinterpret_cast<INT_PTR>(info.hInstApp) > 32;
 }
 
 } // namespace tavimo

@@ -4,7 +4,11 @@
 #include "platform/key_chords.h"
 #include "platform/message_pump.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/unique_handle.h"
+
+#include <objbase.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <iterator>
@@ -32,6 +36,10 @@ constexpr GUID kEncoderQuality = {
 constexpr WORD kPrintScreen = VK_SNAPSHOT;
 constexpr WORD kAlt = VK_MENU;
 
+// How long the system may take to put the picture on the clipboard after the key. The wait ends as
+// soon as the picture is there; only a capture that gets none waits this long.
+constexpr DWORD kPictureWaitMs = 500;
+
 class GdiplusSession {
   public:
     GdiplusSession() {
@@ -57,7 +65,22 @@ void DisposeImage(Gdiplus::GpBitmap* bitmap) noexcept {
 }
 using unique_gpbitmap = unique_any<Gdiplus::GpBitmap*, DisposeImage>;
 
-int SaveThroughGdiplus(HBITMAP picture, const std::wstring& file, const CLSID& encoder,
+bool WriteAll(HANDLE file, const BYTE* bytes, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// GDI+ writes a file only by name, replacing whatever is there: the encoder writes into memory instead,
+// and the bytes go out through the handle that created the file.
+int SaveThroughGdiplus(HBITMAP picture, HANDLE file, const CLSID& encoder,
                        const Gdiplus::EncoderParameters* parameters) {
     if (!picture) {
         return Gdiplus::UnknownImageFormat;
@@ -71,13 +94,47 @@ int SaveThroughGdiplus(HBITMAP picture, const std::wstring& file, const CLSID& e
     if (made != Gdiplus::Ok) {
         return made;
     }
-    return gp::GdipSaveImageToFile(bitmap.get(), file.c_str(), &encoder, parameters);
+    Microsoft::WRL::ComPtr<IStream> memory;
+    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, &memory))) {
+        return Gdiplus::OutOfMemory;
+    }
+    const Gdiplus::Status saved = gp::GdipSaveImageToStream(bitmap.get(), memory.Get(), &encoder, parameters);
+    if (saved != Gdiplus::Ok) {
+        return saved;
+    }
+    ULARGE_INTEGER size{};
+    HGLOBAL block = nullptr;
+    if (FAILED(memory->Seek({}, STREAM_SEEK_END, &size)) ||
+        FAILED(::GetHGlobalFromStream(memory.Get(), &block))) {
+        return Gdiplus::GenericError;
+    }
+    const void* bytes = ::GlobalLock(block);
+    if (!bytes) {
+        return Gdiplus::GenericError;
+    }
+    const bool written =
+        WriteAll(file, static_cast<const BYTE*>(bytes), static_cast<std::size_t>(size.QuadPart));
+    ::GlobalUnlock(block);
+    return written ? Gdiplus::Ok : Gdiplus::Win32Error;
 }
 
 bool FolderExists(const std::wstring& folder) {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     return !folder.empty() && attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The name belongs to something else (or is on its way out): another name may still be free.
+bool NameTaken(DWORD error) {
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
+}
+
+// Marks the file for deletion when its handle closes. Through the handle, not the name: the handle can
+// only ever reach the file this program created, whatever the name leads to by then.
+void DeleteOnClose(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 } // namespace
@@ -97,17 +154,47 @@ std::wstring CaptureBaseName(const SYSTEMTIME& t) {
 }
 
 std::wstring CaptureFilePath(const std::wstring& folder, bool folderExists,
-                             const std::wstring& fallbackFolder, const SYSTEMTIME& localTime,
-                             ImageType type) {
-    const std::wstring extension = type == ImageType::Jpeg ? L".jpg" : L".bmp";
-    return JoinPath(folderExists ? folder : fallbackFolder, CaptureBaseName(localTime) + extension);
+                             const std::wstring& fallbackFolder, const SYSTEMTIME& localTime, ImageType type,
+                             unsigned number) {
+    std::wstring name = CaptureBaseName(localTime);
+    if (number > 1) {
+        name += L'_';
+        name += DecimalText(number);
+    }
+    name += type == ImageType::Jpeg ? L".jpg" : L".bmp";
+    return JoinPath(folderExists ? folder : fallbackFolder, name);
+}
+
+std::wstring WriteCaptureFile(const std::wstring& folder, const SYSTEMTIME& localTime, ImageType type,
+                              const std::function<bool(HANDLE file)>& write) {
+    const bool folderExists = FolderExists(folder);
+    const std::wstring fallback = folderExists ? std::wstring() : ExeFolder();
+    for (unsigned number = 1; number <= kMaxCaptureNumber; ++number) {
+        std::wstring path = CaptureFilePath(folder, folderExists, fallback, localTime, type, number);
+        // CREATE_NEW fails on any existing name, a link's included, so nothing is written through one.
+        // No sharing: nobody reads a half-written picture, or renames or deletes it meanwhile.
+        const unique_file file(::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            if (NameTaken(::GetLastError())) {
+                continue;
+            }
+            return {};
+        }
+        if (!write(file.get())) {
+            DeleteOnClose(file.get());
+            return {};
+        }
+        return path;
+    }
+    return {};
 }
 
 ULONG ClampJpegQuality(BYTE quality) {
     return std::min<ULONG>(quality, 100);
 }
 
-int SaveJpeg(HBITMAP picture, const std::wstring& file, BYTE quality) {
+int SaveJpeg(HBITMAP picture, HANDLE file, BYTE quality) {
     ULONG value = ClampJpegQuality(quality);
     Gdiplus::EncoderParameters parameters{};
     parameters.Count = 1;
@@ -118,31 +205,46 @@ int SaveJpeg(HBITMAP picture, const std::wstring& file, BYTE quality) {
     return SaveThroughGdiplus(picture, file, kJpegEncoder, &parameters);
 }
 
-int SaveBmp(HBITMAP picture, const std::wstring& file) {
+int SaveBmp(HBITMAP picture, HANDLE file) {
     return SaveThroughGdiplus(picture, file, kBmpEncoder, nullptr);
 }
 
 bool CaptureScreen(const std::wstring& folder, CaptureArea area, ImageType type) {
     ClearClipboard();
-    if (area == CaptureArea::ActiveWindow) {
-        SendKeyChord(kAlt, kPrintScreen);
-    } else {
-        SendKeyChord(kPrintScreen);
+    // The capture is the first bitmap put there after this count. When another program held the
+    // clipboard, it was not emptied, and the picture still on it is an old one.
+    const DWORD before = ::GetClipboardSequenceNumber();
+    const bool sent =
+        area == CaptureArea::ActiveWindow ? SendKeyChord(kAlt, kPrintScreen) : SendKeyChord(kPrintScreen);
+    if (!sent) {
+        return false;
     }
-    // The system handles the key on its own time: let it, then take what the clipboard holds.
-    RunPendingMessages();
-    ::Sleep(100);
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    const std::wstring file = CaptureFilePath(folder, FolderExists(folder), ExeFolder(), now, type);
-    if (!::IsClipboardFormatAvailable(CF_BITMAP) || !::OpenClipboard(nullptr)) {
+    bool opened = false;
+    const auto pictureArrived = [&] {
+        if (::GetClipboardSequenceNumber() == before || !::IsClipboardFormatAvailable(CF_BITMAP)) {
+            return false;
+        }
+        // The program that put it there may still hold the clipboard for a moment.
+        opened = ::OpenClipboard(nullptr) != FALSE;
+        return opened;
+    };
+    WaitMilliseconds(kPictureWaitMs, pictureArrived);
+    if (!opened) {
         return false;
     }
     // The bitmap belongs to the clipboard: read, never deleted, and the clipboard closed on every path.
     scope_exit close([] { ::CloseClipboard(); });
     const HBITMAP picture = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
-    const int status = type == ImageType::Jpeg ? SaveJpeg(picture, file, 100) : SaveBmp(picture, file);
-    return status == Gdiplus::Ok;
+    if (!picture) {
+        return false; // emptied again between the look and the open
+    }
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    const auto save = [&](HANDLE file) {
+        const int status = type == ImageType::Jpeg ? SaveJpeg(picture, file, 100) : SaveBmp(picture, file);
+        return status == Gdiplus::Ok;
+    };
+    return !WriteCaptureFile(folder, now, type, save).empty();
 }
 
 } // namespace tavimo

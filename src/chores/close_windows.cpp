@@ -3,6 +3,7 @@
 #include "platform/foreground.h"
 #include "platform/key_chords.h"
 #include "platform/message_pump.h"
+#include "platform/unique_handle.h"
 
 namespace tavimo {
 
@@ -12,7 +13,10 @@ namespace {
 
 constexpr std::wstring_view kShellFolderClasses[] = {L"CabinetWClass", L"ExploreWClass"};
 constexpr std::wstring_view kDesktopClass = L"Progman";
-constexpr int kForegroundGraceMs = 1000;
+constexpr DWORD kForegroundPauseMs = 250;
+constexpr DWORD kForegroundGraceMs = 1000;
+// How often a wait on another program looks again whether the system now calls its thread hung.
+constexpr DWORD kHungCheckMs = 100;
 
 struct Pass {
     CloseMode mode;
@@ -20,31 +24,59 @@ struct Pass {
     bool keptWindowCloses;
 };
 
+bool g_passRunning = false;
+
+// The one message this thread waits for an answer to, and whether it came. An answer to a message
+// given up on earlier may still arrive later: it carries another number and changes nothing.
+ULONG_PTR g_lastRequest = 0;
+ULONG_PTR g_awaited = 0;
+bool g_answered = false;
+
+void CALLBACK NoteAnswer(HWND, UINT, ULONG_PTR request, LRESULT) {
+    if (request == g_awaited) {
+        g_answered = true;
+    }
+}
+
+// Sends the message without blocking and waits, with this thread's messages running, until the window
+// has handled it. A program that is asking its user something keeps answering and is waited for as
+// long as that takes; the wait is given up once the system calls the window's thread hung (5 s without
+// taking a message, also inside its handler), when the window has gone, or when this program is ending.
+// True when the window handled the message.
+bool SendAndAwait(HWND window, UINT message) {
+    if (::IsHungAppWindow(window)) {
+        return false;
+    }
+    g_awaited = ++g_lastRequest;
+    g_answered = false;
+    if (!::SendMessageCallbackW(window, message, 0, 0, &NoteAnswer, g_awaited)) {
+        return false;
+    }
+    for (;;) {
+        const WaitEnd end = WaitMilliseconds(kHungCheckMs, [&] { return g_answered || !::IsWindow(window); });
+        if (end != WaitEnd::TimeUp || ::IsHungAppWindow(window)) {
+            return g_answered;
+        }
+    }
+}
+
 void TypeAltF4Into(HWND window) {
-    // Bringing a hung window forward waits on its thread, and that thread would not read the keys.
+    // A hung thread would not read the keys.
     if (::IsHungAppWindow(window)) {
         return;
     }
     ForceForeground(window);
-    // A WM_QUIT met here is posted again for the main loop; the pass itself goes on.
-    RunPendingMessages();
-    ::Sleep(250);
     // The chord goes to whatever has the focus: only into the shell window itself, never into the
     // window that kept the foreground. A foreground change made from another thread can take effect
-    // late on a busy machine, so it is given a moment more before the window is passed over.
-    for (int waited = 0; ::GetForegroundWindow() != window && waited < kForegroundGraceMs; waited += 50) {
-        RunPendingMessages();
-        ::Sleep(50);
-    }
-    if (::GetForegroundWindow() == window) {
+    // late on a busy machine, so it is given a moment more before the window is passed over. A WM_QUIT
+    // met meanwhile is posted again for the main loop; the pass itself goes on.
+    const auto inFront = [&] { return ::GetForegroundWindow() == window; };
+    WaitMilliseconds(kForegroundPauseMs);
+    WaitMilliseconds(kForegroundGraceMs, inFront);
+    // A window that has stopped taking messages would find the keys whenever it wakes up, if ever.
+    if (inFront() && SendAndAwait(window, WM_NULL) && inFront()) {
         SendKeyChord(VK_MENU, VK_F4);
     }
-}
-
-void RequestClose(HWND window) {
-    DWORD_PTR ignored = 0;
-    // No time limit for a thread that answers, only for one the system sees as hung.
-    ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, INFINITE, &ignored);
 }
 
 BOOL CALLBACK CloseWindowProc(HWND window, LPARAM context) {
@@ -68,7 +100,7 @@ BOOL CALLBACK CloseWindowProc(HWND window, LPARAM context) {
             TypeAltF4Into(window);
             break;
         case CloseAction::Close:
-            RequestClose(window);
+            SendAndAwait(window, WM_CLOSE);
             break;
         case CloseAction::Quit:
             ::PostMessageW(window, WM_QUIT, 0, 0);
@@ -100,6 +132,13 @@ CloseAction CloseRule(const WindowFacts& window, CloseMode mode) {
 }
 
 bool CloseAllWindows(CloseMode mode, HWND keepForLast) {
+    // Messages run while a pass waits; a second pass started from one of them would ask the same
+    // windows to close again.
+    if (g_passRunning) {
+        return false;
+    }
+    g_passRunning = true;
+    const scope_exit over([] { g_passRunning = false; });
     Pass pass{mode, keepForLast, false};
     g_enumWindows(&CloseWindowProc, reinterpret_cast<LPARAM>(&pass));
     return pass.keptWindowCloses;

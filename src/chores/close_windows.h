@@ -31,11 +31,13 @@ CloseAction CloseRule(const WindowFacts& window, CloseMode mode);
 using EnumWindowsFunction = decltype(&::EnumWindows);
 extern EnumWindowsFunction g_enumWindows;
 
-// One pass over every top-level window, to the end whatever each window does. WM_CLOSE waits until the
-// window has handled it (a program asking to save holds the pass) unless its thread is hung. Alt+F4
-// goes only to a shell folder window that came to the foreground; one on a hung thread is left alone.
-// `keepForLast`, the caller's own window, is not touched: the caller closes it after the pass through
-// its own path. True when the rules would have closed it.
+// One pass over every top-level window, to the end whatever each window does. WM_CLOSE is waited for,
+// with this thread's messages running, until the window has handled it: a program asking to save holds
+// the pass as long as it keeps taking messages, one whose thread is hung (or becomes hung meanwhile,
+// inside its handler too) is passed over. Alt+F4 goes only to a shell folder window that came to the
+// foreground and answers. `keepForLast`, the caller's own window, is not touched: the caller closes it
+// after the pass through its own path. True when the rules would have closed it. A pass started while
+// another runs (from a message run during its waits) does nothing and returns false.
 bool CloseAllWindows(CloseMode mode, HWND keepForLast = nullptr);
 
 } // namespace tavimo

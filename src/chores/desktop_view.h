@@ -13,8 +13,10 @@ DWORD DesktopViewAfterToggle(DWORD style);
 // Manager"; null when any step finds nothing. No other place is searched.
 HWND GetDesktopListView();
 
-// The Extra menu's item and "/desklist": writes the switched style (nothing else is sent to the list).
-// True when the list was found and its style written.
+// The Extra menu's item and "/desklist": writes the switched style (nothing else is sent to the list)
+// from a worker thread, with this thread's messages running meanwhile. True when the list was found
+// and its view bits read back as switched; false at once for a list whose thread is hung, and after 3 s
+// for one that has not taken the change by then (the worker is left to finish whenever it can).
 bool ToggleDesktopView();
 
 } // namespace tavimo

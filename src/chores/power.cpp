@@ -66,23 +66,19 @@ BOOL ShutdownWindows(UINT flags) {
     return g_power.exitWindowsEx(flags, 0);
 }
 
-PowerOutcome RunPowerItem(HWND owner, int index, std::wstring_view itemCaption) {
-    if (!IsPowerItem(index)) {
-        return PowerOutcome::NotAnItem;
+void RunPowerItem(HWND owner, int index, std::wstring_view itemCaption) {
+    if (!IsPowerItem(index) ||
+        Ask(owner, PowerQuestion(itemCaption).c_str(), power_texts::kCaption, MB_OKCANCEL) != IDOK) {
+        return;
     }
-    if (Ask(owner, PowerQuestion(itemCaption).c_str(), power_texts::kCaption, MB_OKCANCEL) != IDOK) {
-        return PowerOutcome::Cancelled;
-    }
-    bool accepted = false;
     if (index <= static_cast<int>(PowerItem::Hibernate)) {
         // Suspending needs the shutdown privilege enabled just as shutting down does. Asked for all the
         // same when it can't be enabled: the system then refuses, as it would have anyway.
         EnableShutdownPrivilege();
-        accepted = g_power.setSuspendState(static_cast<BOOLEAN>(index), FALSE, FALSE) != FALSE;
+        g_power.setSuspendState(static_cast<BOOLEAN>(index), FALSE, FALSE);
     } else {
-        accepted = ShutdownWindows(static_cast<UINT>(index - 2)) != FALSE;
+        ShutdownWindows(static_cast<UINT>(index - 2));
     }
-    return accepted ? PowerOutcome::Requested : PowerOutcome::Refused;
 }
 
 } // namespace tavimo

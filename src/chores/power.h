@@ -42,7 +42,9 @@ enum class PowerItem : int {
 bool IsPowerItem(int index);
 
 // The confirmation for an item: its caption without the last seven characters (the accelerator and
-// the ellipsis), then "しますか？". A caption of seven characters or fewer leaves only the ending.
+// the ellipsis), then "しますか？". A caption of seven characters or fewer leaves only the ending. Made
+// from the caption on purpose rather than kept in a table of questions: what the menu says and what
+// the question asks can never drift apart.
 std::wstring PowerQuestion(std::wstring_view itemCaption);
 
 // Enables the shutdown privilege in the program's own token: open it for 0x28, look the privilege up,
@@ -54,14 +56,9 @@ bool EnableShutdownPrivilege();
 // ExitWindowsEx being called. The token is closed on every path.
 BOOL ShutdownWindows(UINT flags);
 
-enum class PowerOutcome {
-    NotAnItem, // no such item: nothing asked, nothing done
-    Cancelled, // anything but OK
-    Requested, // the system accepted the request
-    Refused,   // the system (or the privilege step) refused it; the machine keeps running
-};
-
-// One item of the menu: the question under "Windows の終了" (OK/Cancel, no icon), then the action.
-PowerOutcome RunPowerItem(HWND owner, int index, std::wstring_view itemCaption);
+// One item of the menu: the question under "Windows の終了" (OK/Cancel, no icon), then the action; an
+// index that is no item asks nothing. Nothing follows either way: after a request the system suspends
+// the machine or ends the program, and a refusal leaves the machine running without a word.
+void RunPowerItem(HWND owner, int index, std::wstring_view itemCaption);
 
 } // namespace tavimo

@@ -5,6 +5,7 @@
 #include "platform/process_start.h"
 #include "platform/registry.h"
 
+#include <optional>
 #include <variant>
 
 namespace tavimo {
@@ -24,32 +25,34 @@ ScreenSaverSetting ReadScreenSaver() {
     return {size && *size > kRegReadBytes ? ScreenSaverState::Unreadable : ScreenSaverState::None, {}};
 }
 
-ScreenSaverToggle ToggleScreenSaver(bool switchOn, const std::wstring& settingsPath) {
+void ToggleScreenSaver(bool switchOn, const std::wstring& settingsPath) {
     if (!switchOn) {
         const ScreenSaverSetting current = ReadScreenSaver();
         if (current.state != ScreenSaverState::Chosen) {
-            return ScreenSaverToggle::Unchanged; // nothing the program could bring back later
+            return; // nothing the program could bring back later
         }
         // The file may be unwritable or unable to hold every character of the path: the value goes only
-        // once its copy is known to be there.
+        // once its copy is known to be there. A copy that didn't take is undone, so the path saved by an
+        // earlier switch-off is not replaced by a mangled one.
+        const std::optional<std::wstring> previous = GetIniStoredString(kAppTitle, kScPathKey, settingsPath);
         SetIniString(kAppTitle, kScPathKey, current.path, settingsPath);
         if (GetIniString(kAppTitle, kScPathKey, settingsPath) != current.path) {
-            return ScreenSaverToggle::Unchanged;
+            if (previous) {
+                SetIniString(kAppTitle, kScPathKey, *previous, settingsPath);
+            } else {
+                DeleteIniKey(kAppTitle, kScPathKey, settingsPath);
+            }
+            return;
         }
-        return DeleteRegValue(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue) == ERROR_SUCCESS
-                   ? ScreenSaverToggle::SwitchedOff
-                   : ScreenSaverToggle::Unchanged;
+        DeleteRegValue(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue);
+        return;
     }
     const std::wstring saved = GetIniString(kAppTitle, kScPathKey, settingsPath);
     if (!saved.empty()) {
-        return WriteRegValue(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue, saved)
-                   ? ScreenSaverToggle::SwitchedOn
-                   : ScreenSaverToggle::Unchanged;
+        WriteRegValue(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue, saved);
+        return;
     }
-    return StartProgram(SystemProgramPath(L"control.exe"), L"desk.cpl,screensaver,@screensaver",
-                        SW_SHOWMINIMIZED)
-               ? ScreenSaverToggle::OpenedSettings
-               : ScreenSaverToggle::Unchanged;
+    StartProgram(SystemProgramPath(L"control.exe"), L"desk.cpl,screensaver,@screensaver", SW_SHOWMINIMIZED);
 }
 
 void StartScreenSaver(HWND window) {

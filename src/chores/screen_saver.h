@@ -28,13 +28,13 @@ struct ScreenSaverSetting {
 
 ScreenSaverSetting ReadScreenSaver();
 
-enum class ScreenSaverToggle { SwitchedOff, SwitchedOn, OpenedSettings, Unchanged };
-
 // `switchOn`: the menu item offers to switch the screen saver on. Off saves a Chosen path to ScPath and
 // deletes the registry value only once ScPath reads back as exactly that path; anything else changes
-// nothing. On writes a saved path back as REG_SZ (ScPath stays); with none saved, the system's screen
-// saver settings open (control.exe, minimised) for the user to choose one.
-ScreenSaverToggle ToggleScreenSaver(bool switchOn, const std::wstring& settingsPath);
+// nothing (a copy that did not read back is undone: ScPath keeps its stored text, or stays absent).
+// On writes a saved path back as REG_SZ (ScPath stays); with none saved, the system's screen saver
+// settings open (control.exe, minimised) for the user to choose one.
+// Nothing is reported: the item's caption shows the registry's state the next time the menu opens.
+void ToggleScreenSaver(bool switchOn, const std::wstring& settingsPath);
 
 // WM_SYSCOMMAND SC_SCREENSAVE to the window: its default procedure starts the chosen screen saver.
 void StartScreenSaver(HWND window);

@@ -125,11 +125,47 @@ std::wstring EnvironmentValue(const wchar_t* name) {
     }
 }
 
+// An id this system does not know (OneDrive's before Windows 8.1) gives nothing. A folder that is
+// missing or out of reach still gives its path: it counts all the same.
 std::wstring KnownFolder(REFKNOWNFOLDERID id) {
     PWSTR path = nullptr;
-    const HRESULT result = ::SHGetKnownFolderPath(id, 0, nullptr, &path);
+    const HRESULT result = ::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path);
     scope_exit release([path] { ::CoTaskMemFree(path); });
     return SUCCEEDED(result) && path ? std::wstring(path) : std::wstring();
+}
+
+// The user's own files: each lies inside the profile, which alone would not keep them. OneDrive's
+// folders are synced, so what is deleted there is deleted everywhere.
+const KNOWNFOLDERID* const kUserDataFolders[] = {
+    &FOLDERID_Documents,        &FOLDERID_Desktop,        &FOLDERID_Downloads,
+    &FOLDERID_Pictures,         &FOLDERID_Music,          &FOLDERID_Videos,
+    &FOLDERID_Favorites,        &FOLDERID_SkyDrive,       &FOLDERID_SkyDriveDocuments,
+    &FOLDERID_SkyDrivePictures, &FOLDERID_SkyDriveMusic,  &FOLDERID_SkyDriveCameraRoll,
+    &FOLDERID_Public,           &FOLDERID_PublicDesktop,  &FOLDERID_PublicDocuments,
+    &FOLDERID_PublicDownloads,  &FOLDERID_PublicPictures, &FOLDERID_PublicMusic,
+    &FOLDERID_PublicVideos,
+};
+
+// OneDrive names its synced folders in the environment (OneDrive, OneDriveConsumer,
+// OneDriveCommercial), also where the known folder doesn't.
+std::vector<std::wstring> OneDriveFolders() {
+    std::vector<std::wstring> folders;
+    wchar_t* const block = ::GetEnvironmentStringsW();
+    if (!block) {
+        return folders;
+    }
+    constexpr std::wstring_view kPrefix = L"OneDrive";
+    for (const wchar_t* entry = block; *entry; entry += std::wstring_view(entry).size() + 1) {
+        const std::wstring_view text(entry);
+        const size_t equals = text.find(L'=', 1); // a name may begin with "=" (a drive's current folder)
+        if (equals != std::wstring_view::npos && equals >= kPrefix.size() &&
+            ::CompareStringOrdinal(text.data(), static_cast<int>(kPrefix.size()), kPrefix.data(),
+                                   static_cast<int>(kPrefix.size()), TRUE) == CSTR_EQUAL) {
+            folders.emplace_back(text.substr(equals + 1));
+        }
+    }
+    ::FreeEnvironmentStringsW(block);
+    return folders;
 }
 
 std::wstring SystemWindowsFolder() {
@@ -171,6 +207,12 @@ ProtectedFolders SystemProtectedFolders() {
     const std::wstring windows = SystemWindowsFolder();
     ProtectedFolders folders;
     folders.folders = {KnownFolder(FOLDERID_Profile), KnownFolder(FOLDERID_UserProfiles), ExeFolder()};
+    for (const KNOWNFOLDERID* id : kUserDataFolders) {
+        folders.folders.push_back(KnownFolder(*id));
+    }
+    for (std::wstring& folder : OneDriveFolders()) {
+        folders.folders.push_back(std::move(folder));
+    }
     // A 32-bit process is told only of the 32-bit program files folder; ProgramW6432 names the other.
     folders.trees = {windows, KnownFolder(FOLDERID_ProgramFiles), KnownFolder(FOLDERID_ProgramFilesX86),
                      KnownFolder(FOLDERID_ProgramFilesX64), EnvironmentValue(L"ProgramW6432")};

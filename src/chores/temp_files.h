@@ -16,7 +16,9 @@ std::wstring GetTempFolder();
 // is ever emptied.
 struct ProtectedFolders {
     // Never emptied, nor any folder that holds one: the profile, the folder of all profiles, the
-    // program's own folder.
+    // program's own folder, and the user's data folders (documents, desktop, downloads, pictures,
+    // music, videos, favourites, the public ones, and OneDrive's, also as its OneDrive* environment
+    // values name them).
     std::vector<std::wstring> folders;
     // The same, and nothing inside them either (the Windows and program files folders)...
     std::vector<std::wstring> trees;

@@ -4,6 +4,9 @@
 
 #include "chores/time_sync.h"
 
+// RtlGenRandom: in advapi32, which every start loads anyway.
+#include <ntsecapi.h>
+
 #include "platform/message_pump.h"
 #include "platform/winsock.h"
 
@@ -45,22 +48,57 @@ bool BindLocalPort(SOCKET socket) {
     return ::bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != SOCKET_ERROR;
 }
 
-// One waiting datagram, when it is the server's answer to set the clock by.
-std::optional<UtcTime> ReceiveReply(SOCKET socket, const sockaddr_in& server) {
-    // Room for extension fields and a MAC after the 48 bytes; a larger datagram fails and is dropped.
-    std::array<unsigned char, 1024> buffer{};
-    sockaddr_in from{};
-    int fromLength = sizeof(from);
-    const int received =
-        ::recvfrom(socket, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0,
-                   reinterpret_cast<sockaddr*>(&from), &fromLength);
-    // Nothing waiting, or an error such as the ICMP "port unreachable" Windows reports on the next receive:
-    // neither is an answer, and the wait goes on.
-    if (received <= 0 || fromLength < static_cast<int>(sizeof(from)) || from.sin_family != AF_INET ||
-        from.sin_addr.s_addr != server.sin_addr.s_addr || from.sin_port != server.sin_port) {
-        return std::nullopt;
+using ClockReader = void(WINAPI*)(LPFILETIME);
+
+// Windows 8 and later read the clock to the microsecond; Windows 7 has only the reading that moves in
+// steps of the timer tick (15.6 ms as a rule).
+ClockReader SystemClock() {
+    static const ClockReader reader = [] {
+        const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+        const FARPROC precise = kernel ? ::GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime") : nullptr;
+        // Through a plain function-pointer type: a direct cast from FARPROC trips -Wcast-function-type.
+        return precise ? reinterpret_cast<ClockReader>(reinterpret_cast<void (*)()>(precise))
+                       : &::GetSystemTimeAsFileTime;
+    }();
+    return reader;
+}
+
+ClockTicks ClockNow() {
+    FILETIME now{};
+    SystemClock()(&now);
+    return static_cast<ClockTicks>(static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime);
+}
+
+// A flood of datagrams is read this many at a time, so that the wait still looks at its limit.
+constexpr int kDatagramsPerRound = 64;
+
+// The server's answer to the request stamped `sent`, when one is waiting among the datagrams.
+std::optional<UtcTime> ReceiveReply(SOCKET socket, const sockaddr_in& server, NtpTimestamp sent) {
+    for (int taken = 0; taken < kDatagramsPerRound; ++taken) {
+        // Room for extension fields and a MAC after the 48 bytes; a larger datagram fails and is dropped.
+        std::array<unsigned char, 1024> buffer{};
+        sockaddr_in from{};
+        int fromLength = sizeof(from);
+        const int received =
+            ::recvfrom(socket, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0,
+                       reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (received == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK) {
+            return std::nullopt;
+        }
+        const ClockTicks arrival = ClockNow();
+        // An error such as the ICMP "port unreachable" Windows reports on the next receive is no answer,
+        // and neither is a datagram from anyone but the server.
+        if (received <= 0 || fromLength < static_cast<int>(sizeof(from)) || from.sin_family != AF_INET ||
+            from.sin_addr.s_addr != server.sin_addr.s_addr || from.sin_port != server.sin_port) {
+            continue;
+        }
+        if (const std::optional<UtcTime> time = DecodeNtpReply(
+                std::span<const unsigned char>(buffer.data(), static_cast<std::size_t>(received)), sent,
+                arrival)) {
+            return time;
+        }
     }
-    return DecodeNtpReply(std::span<const unsigned char>(buffer.data(), static_cast<std::size_t>(received)));
+    return std::nullopt;
 }
 
 } // namespace
@@ -73,6 +111,7 @@ SYSTEMTIME SystemTimeFromUtc(const UtcTime& time) {
     system.wHour = static_cast<WORD>(time.hour);
     system.wMinute = static_cast<WORD>(time.minute);
     system.wSecond = static_cast<WORD>(time.second);
+    system.wMilliseconds = static_cast<WORD>(time.millisecond);
     return system;
 }
 
@@ -99,26 +138,24 @@ bool SyncTimeNtp(DWORD limitMs) {
     if (!server) {
         return false;
     }
-    const auto request = NtpRequest();
+    // Random bits below the clock's reading: a forger who did not see the request can't echo them.
+    std::uint32_t randomBits = 0;
+    if (!::RtlGenRandom(&randomBits, sizeof(randomBits))) {
+        return false;
+    }
+    const NtpTimestamp sent = NtpTransmitStamp(ClockNow(), randomBits);
+    const auto request = NtpRequest(sent);
     if (::sendto(socket.get(), reinterpret_cast<const char*>(request.data()),
                  static_cast<int>(request.size()), 0, reinterpret_cast<const sockaddr*>(&*server),
                  sizeof(*server)) != static_cast<int>(request.size())) {
         return false;
     }
-    const DWORD start = ::timeGetTime();
-    for (;;) {
-        if (const std::optional<UtcTime> reply = ReceiveReply(socket.get(), *server)) {
-            return ApplyNtpReply(*reply);
-        }
-        if (!RunPendingMessages()) {
-            return false;
-        }
-        ::Sleep(1);
-        // Unsigned difference: right across the counter's wrap after 49.7 days.
-        if (::timeGetTime() - start > limitMs) {
-            return false;
-        }
-    }
+    std::optional<UtcTime> reply;
+    const WaitEnd end = WaitMilliseconds(limitMs, [&] {
+        reply = ReceiveReply(socket.get(), *server, sent);
+        return reply.has_value();
+    });
+    return end == WaitEnd::Done && ApplyNtpReply(*reply);
 }
 
 } // namespace tavimo

@@ -24,18 +24,19 @@ struct TimeSyncApi {
 // kNtpServerHost, kNtpServerPort and SetSystemTime.
 extern TimeSyncApi g_timeSync;
 
-// The time as SetSystemTime takes it (UTC): day of week 0, milliseconds 0.
+// The time as SetSystemTime takes it (UTC): day of week 0, milliseconds included.
 SYSTEMTIME SystemTimeFromUtc(const UtcTime& time);
 
 // Sets the clock to the time; true when the system took it. The process is not given the privilege:
 // where it may not set the clock, this fails.
 bool ApplyNtpReply(const UtcTime& time);
 
-// "/time": sends the request from local port 1024 and waits up to `limitMs` (by timeGetTime), one
-// message pass and a 1 ms sleep per round, for a reply from the server's address and port that
-// DecodeNtpReply accepts; anything else is dropped and the wait goes on. No delay is compensated and no
-// time zone applied. True when the clock was set; false when the port is taken, the server can't be
-// named, no valid reply came in time, a quit message came, or the clock refused.
+// "/time": sends the request, stamped with our clock's time and random bits below the millisecond, from
+// local port 1024, and waits up to `limitMs` with messages running (WaitMilliseconds) for a reply from
+// the server's address and port that DecodeNtpReply accepts as the answer to that very request; anything
+// else is dropped and the wait goes on. The clock is set to the time the four timestamps give, so a
+// delay the same both ways costs nothing. True when the clock was set; false when the port is taken,
+// the server can't be named, no valid reply came in time, a quit message came, or the clock refused.
 bool SyncTimeNtp(DWORD limitMs = kNtpReplyLimitMs);
 
 } // namespace tavimo

@@ -6,6 +6,9 @@ namespace tavimo {
 
 namespace {
 
+// The history store is reached by its methods' places in the table, not through a declared interface:
+// the one call of its kind, on a layout the class has kept since it first shipped. A typed rewrite
+// would change nothing a user sees and is not worth the risk of calling the wrong method.
 constexpr unsigned kClearHistorySlot = 9;
 constexpr unsigned kReleaseSlot = 2;
 

@@ -80,32 +80,49 @@ std::wstring CdRowPath(HWND list, int index) {
     return letter ? std::wstring{letter, L':'} : std::wstring();
 }
 
-void sRefreshUsbList(HWND list) {
-    ListView_DeleteAllItems(list);
+std::optional<LibrarySnapshot> ReadDeviceLibrary() {
     const UsbLibraryApi* library = UsbLibrary();
     if (!library) {
-        return; // no library, no devices; the CD list works on its own
+        return std::nullopt;
     }
+    LibrarySnapshot snapshot;
     const int last = DeviceNumbersToAsk(library->GetDeviceData(0));
-    ListView_SetImageList(list, library->GetImageListHandle(), LVSIL_SMALL);
+    snapshot.images = library->GetImageListHandle();
     for (int number = 0; number < last; ++number) {
         if (!IsRemovableAnswer(library->CheckRemovableNo(number))) {
             continue;
         }
-        const std::wstring letter = ReadLibraryText(library->GetDriveLetterA, number);
-        if (!letter.empty()) {
-            const std::wstring description = ReadLibraryText(library->GetDescriptionA, number);
-            const std::wstring friendlyName = ReadLibraryText(library->GetFriendlyNameA, number);
-            const int row = AddListRow(list, DeviceRowText(friendlyName, description, letter), 0,
-                                       static_cast<LPARAM>(library->GetDeviceHandle(number)));
-            LVITEMW image{};
-            image.mask = LVIF_IMAGE;
-            image.iItem = row;
-            image.iImage = library->GetImageListIndex(number);
-            ListView_SetItem(list, &image);
+        LibraryDevice device;
+        device.letter = ReadLibraryText(library->GetDriveLetterA, number);
+        if (device.letter.empty()) {
+            continue; // no volume: nothing the user could pick
         }
+        device.description = ReadLibraryText(library->GetDescriptionA, number);
+        device.friendlyName = ReadLibraryText(library->GetFriendlyNameA, number);
+        device.handle = static_cast<LPARAM>(library->GetDeviceHandle(number));
+        device.imageIndex = library->GetImageListIndex(number);
+        snapshot.devices.push_back(std::move(device));
     }
     library->ReleaseDeviceData();
+    return snapshot;
+}
+
+void sRefreshUsbList(HWND list) {
+    ListView_DeleteAllItems(list);
+    const std::optional<LibrarySnapshot> snapshot = ReadDeviceLibrary();
+    if (!snapshot) {
+        return; // no library, no devices; the CD list works on its own
+    }
+    ListView_SetImageList(list, snapshot->images, LVSIL_SMALL);
+    for (const LibraryDevice& device : snapshot->devices) {
+        const int row = AddListRow(
+            list, DeviceRowText(device.friendlyName, device.description, device.letter), 0, device.handle);
+        LVITEMW image{};
+        image.mask = LVIF_IMAGE;
+        image.iItem = row;
+        image.iImage = device.imageIndex;
+        ListView_SetItem(list, &image);
+    }
 }
 
 void sRefreshCdList(HWND list) {

@@ -1,6 +1,7 @@
 #pragma once
 // Memory committed in another process, for the answers of a window that lives there: the process is
-// opened, the memory allocated, and both given back on every path.
+// opened, the memory allocated, and both given back on every path (the memory only while the window
+// can no longer write into it).
 
 #include "platform/unique_handle.h"
 
@@ -13,7 +14,7 @@ namespace tavimo {
 
 class RemoteBuffer {
   public:
-    // Opens the process for memory operations, reading and querying, and commits `size` bytes
+    // Opens the process for memory operations, reading, writing and querying, and commits `size` bytes
     // read-write in it. Invalid (false) when either step failed; whatever succeeded is undone.
     RemoteBuffer(DWORD processId, std::size_t size);
     ~RemoteBuffer();
@@ -28,6 +29,14 @@ class RemoteBuffer {
 
     // Reads `size` bytes at `offset` inside the buffer; false when they lie outside it or can't be read.
     bool Read(std::size_t offset, void* into, std::size_t size) const;
+    // Writes `size` bytes at `offset` inside the buffer, for a message that takes its argument there;
+    // false when they lie outside it or can't be written.
+    bool Write(std::size_t offset, const void* from, std::size_t size) const;
+
+    // For a message carrying the buffer that went unanswered: the window may still be handling it and
+    // write its answer later, so the memory stays allocated in the other process (a leak of one buffer
+    // there) rather than be freed under that write. The buffer is invalid afterwards.
+    void Abandon() noexcept;
 
   private:
     unique_handle process_;

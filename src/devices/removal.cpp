@@ -119,9 +119,13 @@ CONFIGRET fEjectDevice(DEVINST device, PNP_VETO_TYPE& vetoType) {
     return g_removal.removeSubTree(device, 0);
 }
 
-DEVINST DeviceOfRow(HWND deviceList, int row) {
+DEVINST DeviceOfTag(LPARAM tag) {
     // The handle is stored as a 32-bit value; on 64-bit builds only the low half is meaningful.
-    return static_cast<DEVINST>(static_cast<DWORD>(ListRowTag(deviceList, row)));
+    return static_cast<DEVINST>(static_cast<DWORD>(tag));
+}
+
+DEVINST DeviceOfRow(HWND deviceList, int row) {
+    return DeviceOfTag(ListRowTag(deviceList, row));
 }
 
 bool fRemoveAllPasses(HWND deviceList) {
@@ -156,6 +160,21 @@ RemovalOutcome fRemoveAllDevices(HWND window, HWND deviceList, bool noConfirm) {
     WaitCursorScope hourglass;
     DisabledWindowScope disabled(window);
     return fRemoveAllPasses(deviceList) ? RemovalOutcome::Removed : RemovalOutcome::Refused;
+}
+
+LetterRemoval RemoveDeviceOfLetter(wchar_t letter) {
+    const std::optional<LibrarySnapshot> snapshot = ReadDeviceLibrary();
+    if (!snapshot) {
+        return LetterRemoval::NoLibrary;
+    }
+    for (const LibraryDevice& device : snapshot->devices) {
+        if (device.letter.size() == 1 && device.letter[0] == letter) {
+            PNP_VETO_TYPE vetoType = PNP_VetoTypeUnknown;
+            return fEjectDevice(DeviceOfTag(device.handle), vetoType) == CR_SUCCESS ? LetterRemoval::Removed
+                                                                                    : LetterRemoval::Refused;
+        }
+    }
+    return LetterRemoval::NoSuchDevice;
 }
 
 RemovalOutcome sEjectSelected(HWND window, HWND deviceList, bool noConfirm) {

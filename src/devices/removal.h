@@ -40,7 +40,8 @@ enum class RemovalOutcome {
 // success.
 CONFIGRET fEjectDevice(DEVINST device, PNP_VETO_TYPE& vetoType);
 
-// A device row's lParam as the device instance handle it holds.
+// A device row's lParam (the library's 32-bit answer) as the device instance handle it holds.
+DEVINST DeviceOfTag(LPARAM tag);
 DEVINST DeviceOfRow(HWND deviceList, int row);
 
 // The remove-all passes: one pass per row present at the start, each on the first row. A device that
@@ -53,6 +54,19 @@ bool fRemoveAllPasses(HWND deviceList);
 // when the list is empty. Window, busy flag and cursor are restored on every way out, an exception
 // included. Removed when every device listed at the start went, Refused when one stayed.
 RemovalOutcome fRemoveAllDevices(HWND window, HWND deviceList, bool noConfirm);
+
+// What "/remove" came to for one drive letter.
+enum class LetterRemoval {
+    Removed,      // the device holding the letter was removed
+    Refused,      // the configuration manager refused or failed
+    NoSuchDevice, // the device library lists no removable device with that letter
+    NoLibrary,    // the device library could not be loaded
+};
+
+// "/remove /E:": removes the device that the device list would show with `letter` (upper case), with
+// the list's own removal and without asking or showing anything. Only the library's removable devices
+// that have a drive letter are candidates, so a fixed disk or a CD drive is never touched.
+LetterRemoval RemoveDeviceOfLetter(wchar_t letter);
 
 // Enter or a left click on a device row: removes the selected row's device after the question (unless
 // `noConfirm`); on success every row of that device goes. A refusal shows nothing and keeps the row.

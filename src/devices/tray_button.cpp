@@ -16,6 +16,14 @@ std::size_t ButtonRecordBytes(PointerWidth width) {
     return width == PointerWidth::Bits64 ? kButtonRecordBytes64 : kButtonRecordBytes32;
 }
 
+std::int64_t ButtonsToSearch(std::int64_t reported) {
+    return reported < 0 ? 0 : (reported > kMaxToolbarButtons ? kMaxToolbarButtons : reported);
+}
+
+bool StateShowsButton(std::int64_t state) {
+    return state >= 0 && state <= 0xFF && (state & kButtonHidden) == 0;
+}
+
 std::optional<TrayButton> DecodeButtonRecord(std::span<const std::uint8_t> bytes, PointerWidth width) {
     if (bytes.size() < ButtonRecordBytes(width)) {
         return std::nullopt;
@@ -45,6 +53,11 @@ std::optional<ButtonRect> DecodeButtonRect(std::span<const std::uint8_t> bytes) 
         return std::nullopt;
     }
     return ButtonRect{ReadInt32(bytes, 0), ReadInt32(bytes, 4), ReadInt32(bytes, 8), ReadInt32(bytes, 12)};
+}
+
+bool ButtonLiesInside(const ButtonRect& client, const ButtonRect& button) {
+    return button.left < button.right && button.top < button.bottom && button.left >= client.left &&
+           button.top >= client.top && button.right <= client.right && button.bottom <= client.bottom;
 }
 
 std::size_t TextBytesToRead(std::int64_t lengthInChars) {

@@ -25,6 +25,17 @@ inline constexpr std::size_t kRemoteBufferBytes = 65536;
 
 inline constexpr std::uint8_t kButtonHidden = 0x08; // TBSTATE_HIDDEN
 
+// The notification area holds one button per icon, and no taskbar shows more than a few hundred: a
+// toolbar that claims more is searched this far and no further.
+inline constexpr std::int64_t kMaxToolbarButtons = 4096;
+
+// How many of the buttons the toolbar says it has (TB_BUTTONCOUNT) are looked at.
+std::int64_t ButtonsToSearch(std::int64_t reported);
+
+// True when the answer to TB_GETSTATE is a button's state (one byte; -1 means no such button) without
+// the hidden bit.
+bool StateShowsButton(std::int64_t state);
+
 struct TrayButton {
     std::int32_t image = 0;
     std::int32_t command = 0;
@@ -52,6 +63,10 @@ struct ButtonRect {
 // The rectangle the toolbar writes for TB_GETRECT: four 32-bit edges in both layouts.
 inline constexpr std::size_t kButtonRectBytes = 16;
 std::optional<ButtonRect> DecodeButtonRect(std::span<const std::uint8_t> bytes);
+
+// True when the button's rectangle is not empty and lies wholly inside the toolbar's client rectangle:
+// only then is a click at its corner a click on the button.
+bool ButtonLiesInside(const ButtonRect& client, const ButtonRect& button);
 
 // Bytes to read for a text the toolbar says is `lengthInChars` UTF-16 units long: 0 (skip the button)
 // when the length is not positive or the text would not fit the buffer.

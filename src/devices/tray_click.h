@@ -8,8 +8,11 @@ namespace tavimo {
 // Finds the toolbar Shell_TrayWnd > TrayNotifyWnd > SysPager > ToolbarWindow32, looks through its
 // buttons for the one whose text is exactly "ハードウェアの安全な取り外し", clicks the chevron first when
 // that button is hidden, and sends the toolbar one left button-down and button-up at its top-left
-// corner. True when the click was sent; false when there is no toolbar, the shell's process can't be
-// read (or is 64-bit and this build 32-bit), or no button carries the text.
+// corner, but only once the toolbar shows the button, places it inside itself, and finds that very
+// button at the corner. The search ends within five seconds whatever the shell does. True when the
+// click was sent; false when there is no toolbar, the shell's process can't be read (or is 64-bit and
+// this build 32-bit), no button carries the text, the button could not be placed in that time, or the
+// shell did not answer in time.
 bool sClickSafelyRemove();
 
 } // namespace tavimo

@@ -1,5 +1,8 @@
 #pragma once
-// Typed registry values: each call opens its key, does one thing and closes it again.
+// Typed registry values: each call opens its key, does one thing and closes it again. The writer takes
+// every type the program's stored values have ever had (Booleans as 0xFFFFFFFF, numbers as REG_DWORD)
+// although only text is written today: it is the program's one way into the registry, and a value
+// written later must keep the form older copies of the program read.
 
 #include <windows.h>
 

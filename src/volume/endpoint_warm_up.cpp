@@ -7,6 +7,7 @@ namespace tavimo {
 
 namespace {
 
+// Uses only its own locals: given up on, it may run on after its owner and the window are gone.
 DWORD WINAPI WarmUp(void*) {
     // Its own apartment: the worker shares no COM object with the window's thread. Without COM the
     // read fails harmlessly, and the window's own reading pays in full.
@@ -24,11 +25,15 @@ void EndpointWarmUp::Start() {
     }
 }
 
-void EndpointWarmUp::Wait() {
-    if (thread_) {
-        ::WaitForSingleObject(thread_.get(), INFINITE);
-        thread_.reset();
+bool EndpointWarmUp::Wait(DWORD milliseconds) {
+    if (!thread_) {
+        return !gaveUp_;
     }
+    if (::WaitForSingleObject(thread_.get(), milliseconds) != WAIT_OBJECT_0) {
+        gaveUp_ = true;
+    }
+    thread_.reset();
+    return !gaveUp_;
 }
 
 } // namespace tavimo

@@ -6,22 +6,34 @@
 
 #include "platform/unique_handle.h"
 
+#include <windows.h>
+
 namespace tavimo {
 
+// How long the window waits for the warm-up: a sound service that does not answer must not keep the
+// window from appearing.
+inline constexpr DWORD kWarmUpWaitMilliseconds = 2000;
+
+// Destroying it never waits: the worker uses nothing of this object, so it may outlive it, and the
+// process ends without waiting for it.
 class EndpointWarmUp {
   public:
     EndpointWarmUp() = default;
     EndpointWarmUp(const EndpointWarmUp&) = delete;
     EndpointWarmUp& operator=(const EndpointWarmUp&) = delete;
-    ~EndpointWarmUp() { Wait(); }
 
     // Starts the worker; without a thread (none could be made) the first reading simply pays in full.
     void Start();
-    // Returns once the worker has finished; at once when it never started or has finished already.
-    void Wait();
+    // Waits at most `milliseconds` for the worker. True once it has finished, or when it never started.
+    // False when the bound passed: the worker is then given up for good (it ends by itself, if ever),
+    // and GaveUp() is true from then on.
+    bool Wait(DWORD milliseconds = kWarmUpWaitMilliseconds);
+    // The sound service did not answer the warm-up in time: anything else asked of it may hang as well.
+    bool GaveUp() const { return gaveUp_; }
 
   private:
     unique_handle thread_;
+    bool gaveUp_ = false;
 };
 
 } // namespace tavimo

@@ -1,8 +1,5 @@
 #include "volume/mixer.h"
 
-#include "platform/app_title.h"
-#include "platform/ask.h"
-#include "platform/busy.h"
 #include "platform/unique_handle.h"
 #include "volume/volume_math.h"
 #include "volume/volume_texts.h"
@@ -53,42 +50,47 @@ MIXERCONTROLDETAILS DetailsFor(DWORD controlId, void* value) {
     return details;
 }
 
-struct MuteOutcome {
-    bool toggled; // the new state was written and the mixer took it
-    int muted;
-};
+// The switch's value; an unreadable switch counts as off.
+LONG ReadMute(HMIXER mixer, DWORD controlId, bool& readable) {
+    MIXERCONTROLDETAILS_BOOLEAN value{};
+    MIXERCONTROLDETAILS details = DetailsFor(controlId, &value);
+    readable = g_mixerApi.getControlDetails(AsObject(mixer), &details,
+                                            MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) ==
+               MMSYSERR_NOERROR;
+    return readable ? value.fValue : 0;
+}
 
-MuteOutcome ToggleMute(bool toggle, HWND owner) {
+} // namespace
+
+MixerMute ToggleMixerMute(bool toggle) {
     unique_hmixer mixer;
     const MMRESULT opened = OpenMixer(mixer);
     if (opened != MMSYSERR_NOERROR) {
-        ShowMixerError(opened, owner);
-        return {false, 0};
+        return {opened};
     }
     // The mute is looked up by type on the speakers line: a fixed control number names whatever
     // control the driver put there (on Wine, the WAVE level).
     MIXERCONTROLA mute{};
     if (GetMixerControl(mixer.get(), kMixerSpeakers, MIXERCONTROL_CONTROLTYPE_MUTE, mute) !=
         MMSYSERR_NOERROR) {
-        return {false, 0};
+        return {};
     }
-    MIXERCONTROLDETAILS_BOOLEAN value{};
-    MIXERCONTROLDETAILS details = DetailsFor(mute.dwControlID, &value);
-    if (g_mixerApi.getControlDetails(AsObject(mixer.get()), &details,
-                                     MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
-        MMSYSERR_NOERROR) {
-        value.fValue = 0; // an unreadable switch counts as off
+    bool readable = false;
+    const LONG before = ReadMute(mixer.get(), mute.dwControlID, readable);
+    if (!toggle) {
+        return {MMSYSERR_NOERROR, static_cast<int>(before & 1)};
     }
-    bool toggled = false;
-    if (toggle) {
-        value.fValue = value.fValue == 0 ? -1 : 0;
-        toggled = SetMixerControlValue(mixer.get(), mute.dwControlID, static_cast<DWORD>(value.fValue)) ==
-                  MMSYSERR_NOERROR;
+    const LONG wanted = before == 0 ? -1 : 0;
+    const bool written =
+        SetMixerControlValue(mixer.get(), mute.dwControlID, static_cast<DWORD>(wanted)) == MMSYSERR_NOERROR;
+    // A driver may refuse the change or ignore it: what counts is what the switch reads afterwards. One
+    // that can't be read keeps what the write's result says.
+    LONG after = ReadMute(mixer.get(), mute.dwControlID, readable);
+    if (!readable) {
+        after = written ? wanted : before;
     }
-    return {toggled, static_cast<int>(value.fValue & 1)};
+    return {MMSYSERR_NOERROR, static_cast<int>(after & 1), (after & 1) != (before & 1)};
 }
-
-} // namespace
 
 MMRESULT GetMixerControl(HMIXER mixer, DWORD componentType, DWORD controlType, MIXERCONTROLA& control) {
     MIXERLINEA line{};
@@ -142,27 +144,19 @@ int GetMixerVolume(DWORD componentType) {
     return MixerPercent(static_cast<LONG>(value.dwValue), control.Bounds.lMaximum);
 }
 
-void SetMixerVolume(int percent, DWORD componentType, HWND owner) {
+MMRESULT SetMixerVolume(int percent, DWORD componentType) {
     unique_hmixer mixer;
     const MMRESULT opened = OpenMixer(mixer);
     if (opened != MMSYSERR_NOERROR) {
-        ShowMixerError(opened, owner);
-        return;
+        return opened;
     }
     MIXERCONTROLA control{};
-    if (GetMixerControl(mixer.get(), componentType, MIXERCONTROL_CONTROLTYPE_VOLUME, control) !=
+    if (GetMixerControl(mixer.get(), componentType, MIXERCONTROL_CONTROLTYPE_VOLUME, control) ==
         MMSYSERR_NOERROR) {
-        return;
+        SetMixerControlValue(mixer.get(), control.dwControlID,
+                             MixerRawValue(percent, control.Bounds.lMaximum));
     }
-    SetMixerControlValue(mixer.get(), control.dwControlID, MixerRawValue(percent, control.Bounds.lMaximum));
-}
-
-int ToggleMixerMute(bool toggle, HWND owner) {
-    return ToggleMute(toggle, owner).muted;
-}
-
-bool ToggleMuteSwitch() {
-    return ToggleMute(true, nullptr).toggled;
+    return MMSYSERR_NOERROR;
 }
 
 std::wstring MixerErrorText(MMRESULT code) {
@@ -175,17 +169,6 @@ std::wstring MixerErrorText(MMRESULT code) {
         text += volume_texts::kMixerErrorTexts[code];
     }
     return text;
-}
-
-void ShowMixerError(MMRESULT code, HWND owner) {
-    if (code == MMSYSERR_NOERROR) {
-        return;
-    }
-    const std::wstring text = MixerErrorText(code);
-    // Volume handlers show this box without a busy flag of their own; without it, the box taking the
-    // activation would close the window under it when "exit when inactive" is on.
-    BusyScope busy;
-    Ask(owner, text.c_str(), kAppTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace tavimo

@@ -37,25 +37,23 @@ MMRESULT SetMixerControlValue(HMIXER mixer, DWORD controlId, DWORD value);
 // The line's volume in percent (ties to even); 0 on any failure, without a message.
 int GetMixerVolume(DWORD componentType);
 
-// Sets the line's volume (maximum * percent / 100, truncated). Only a mixer that cannot be opened is
-// reported, with the error box owned by `owner`; a missing line or control does nothing.
-void SetMixerVolume(int percent, DWORD componentType, HWND owner = nullptr);
+// Sets the line's volume (maximum * percent / 100, truncated); a missing line or control does nothing.
+// The mixer's error code when it could not be opened, which the caller reports; else MMSYSERR_NOERROR.
+MMRESULT SetMixerVolume(int percent, DWORD componentType);
+
+struct MixerMute {
+    MMRESULT openError = MMSYSERR_NOERROR; // the mixer could not be opened: nothing was read or changed
+    int muted = 0;                         // 1 when the switch reads muted after the call, else 0
+    bool toggled = false;                  // the switch reads otherwise than before the call
+};
 
 // Reads, and with `toggle` inverts, the mute switch of the speakers line (writing -1 for on, 0 for
-// off). Returns 1 when muted after the call, else 0. A failing query counts as not muted; a mixer
-// without a mute on that line is left alone and reads 0. A mixer that cannot be opened shows the
-// error box and returns 0.
-int ToggleMixerMute(bool toggle, HWND owner = nullptr);
-
-// "/mute": toggles the mixer's mute. True when the switch was toggled (exit code 0); false when nothing
-// could be: the mixer did not open (after the error box), the speakers line has no mute, or the mixer
-// refused the new state.
-bool ToggleMuteSwitch();
+// off). After a toggle the switch is read again, so a change the mixer refused or ignored shows as the
+// state it kept. A failing query counts as not muted (after a toggle: as the write left it); a mixer
+// without a mute on that line is left alone and reads 0.
+MixerMute ToggleMixerMute(bool toggle);
 
 // The error box's text for a mixer error code: "[code] " and the code's text; empty for 0.
 std::wstring MixerErrorText(MMRESULT code);
-
-// Shows the mixer error box (exclamation, OK, the program's title) unless `code` is 0.
-void ShowMixerError(MMRESULT code, HWND owner = nullptr);
 
 } // namespace tavimo

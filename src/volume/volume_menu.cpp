@@ -39,7 +39,7 @@ VolumePath VolumePathNow() {
     return IsVistaOrLater() ? VolumePath::Endpoint : VolumePath::Mixer;
 }
 
-VolumeCaptions ReadVolumeCaptions(VolumePath path, HWND owner) {
+VolumeCaptions ReadVolumeCaptions(VolumePath path) {
     VolumeCaptions captions;
     if (path == VolumePath::Endpoint) {
         BOOL muted = FALSE;
@@ -50,8 +50,9 @@ VolumeCaptions ReadVolumeCaptions(VolumePath path, HWND owner) {
         }
         return captions;
     }
-    const wchar_t* master =
-        ToggleMixerMute(false, owner) != 0 ? volume_texts::kMutedPrefix : volume_texts::kMasterPrefix;
+    const MixerMute mute = ToggleMixerMute(false);
+    captions.mixerError = mute.openError;
+    const wchar_t* master = mute.muted != 0 ? volume_texts::kMutedPrefix : volume_texts::kMasterPrefix;
     captions.text[0] = Caption(master, GetMixerVolume(kMixerSpeakers));
     captions.text[1] = Caption(volume_texts::kWavePrefix, GetMixerVolume(kMixerWaveOut));
     captions.text[2] = Caption(volume_texts::kMidiPrefix, GetMixerVolume(kMixerSynth));
@@ -67,8 +68,10 @@ void ApplyVolumeCaptions(const VolumeCaptions& captions, const HWND* buttons) {
     }
 }
 
-void UpdateVolumeCaptions(VolumePath path, HWND owner, const HWND* buttons) {
-    ApplyVolumeCaptions(ReadVolumeCaptions(path, owner), buttons);
+MMRESULT UpdateVolumeCaptions(VolumePath path, const HWND* buttons) {
+    const VolumeCaptions captions = ReadVolumeCaptions(path);
+    ApplyVolumeCaptions(captions, buttons);
+    return captions.mixerError;
 }
 
 VolumeMenuRequest VolumeButtonClick(int buttonIndex) {
@@ -88,34 +91,34 @@ VolumeMenuAction ChooseVolumeMenuAction(int index, int target, VolumePath path) 
     return {Kind::MixerLevel, index * 10, ComponentOfTarget(target), true};
 }
 
-HRESULT RunVolumeMenuAction(const VolumeMenuAction& action, HWND owner) {
+MMRESULT RunVolumeMenuAction(const VolumeMenuAction& action) {
     using Kind = VolumeMenuAction::Kind;
     switch (action.kind) {
     case Kind::EndpointMute: {
         BOOL muted = FALSE;
-        return EndpointMute(true, muted);
+        EndpointMute(true, muted);
+        break;
     }
     case Kind::EndpointLevel: {
         int ignored = 0;
-        return EndpointVolume(static_cast<short>(action.percent), ignored);
+        EndpointVolume(static_cast<short>(action.percent), ignored);
+        break;
     }
     case Kind::MixerMute:
-        ToggleMixerMute(true, owner);
-        return S_OK;
+        return ToggleMixerMute(true).openError;
     case Kind::MixerLevel:
-        SetMixerVolume(action.percent, action.component, owner);
-        return S_OK;
+        return SetMixerVolume(action.percent, action.component);
     }
-    return S_OK;
+    return MMSYSERR_NOERROR;
 }
 
-HRESULT DoVolumeMenuItem(int index, int& target, VolumePath path, HWND owner) {
+MMRESULT DoVolumeMenuItem(int index, int& target, VolumePath path) {
     const VolumeMenuAction action = ChooseVolumeMenuAction(index, target, path);
-    const HRESULT hr = RunVolumeMenuAction(action, owner);
+    const MMRESULT result = RunVolumeMenuAction(action);
     if (action.clearTarget) {
         target = kNoVolumeTarget;
     }
-    return hr;
+    return result;
 }
 
 VolumeButtonLayout VolumeButtonLayoutOf(const HWND* buttons) {
@@ -144,11 +147,10 @@ WheelHit HitVolumeButtons(POINT client, const VolumeButtonLayout& layout, Volume
     return {true, std::nullopt};
 }
 
-bool WheelVolumeStep(POINT client, bool raise, const VolumeButtonLayout& layout, VolumePath path,
-                     HWND owner) {
+WheelStep WheelVolumeStep(POINT client, bool raise, const VolumeButtonLayout& layout, VolumePath path) {
     const WheelHit hit = HitVolumeButtons(client, layout, path);
     if (!hit.act) {
-        return false;
+        return {};
     }
     if (path == VolumePath::Endpoint) {
         int level = 0;
@@ -160,10 +162,10 @@ bool WheelVolumeStep(POINT client, bool raise, const VolumeButtonLayout& layout,
         }
     } else if (hit.component) {
         if (const auto next = WheelLevel(GetMixerVolume(*hit.component), raise)) {
-            SetMixerVolume(*next, *hit.component, owner);
+            return {true, SetMixerVolume(*next, *hit.component)};
         }
     }
-    return true;
+    return {true};
 }
 
 } // namespace tavimo

@@ -3,6 +3,7 @@
 // wheel over the buttons. The window owns the controls and the menu; these functions decide and act.
 
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <optional>
 #include <string>
@@ -30,18 +31,21 @@ inline constexpr int kNoVolumeTarget = 0;
 // New captions for cmdMenu(2) .. cmdMenu(5), in that order; an empty entry keeps its caption.
 struct VolumeCaptions {
     std::optional<std::wstring> text[kVolumeButtonCount];
+    // Mixer path: the mixer could not be opened (the mute read finds it first), for the caller's error
+    // box: one per refresh.
+    MMRESULT mixerError = MMSYSERR_NOERROR;
 };
 
-// Reads the levels. Mixer path: all four, master first (a mixer that cannot be opened shows its error
-// box once, from the mute read, and every level reads 0). Endpoint path: the master only, and nothing
-// at all when the endpoint fails.
-VolumeCaptions ReadVolumeCaptions(VolumePath path, HWND owner);
+// Reads the levels. Mixer path: all four, master first (a mixer that cannot be opened reads 0 on every
+// line). Endpoint path: the master only, and nothing at all when the endpoint fails.
+VolumeCaptions ReadVolumeCaptions(VolumePath path);
 
 // Writes the captions that are present; `buttons` are cmdMenu(2) .. cmdMenu(5).
 void ApplyVolumeCaptions(const VolumeCaptions& captions, const HWND* buttons);
 
-// ReadVolumeCaptions then ApplyVolumeCaptions: the body of sUpdateVol, with VolumePathNow().
-void UpdateVolumeCaptions(VolumePath path, HWND owner, const HWND* buttons);
+// ReadVolumeCaptions then ApplyVolumeCaptions: the body of sUpdateVol, with VolumePathNow(). The
+// mixer's error, if it could not be opened.
+MMRESULT UpdateVolumeCaptions(VolumePath path, const HWND* buttons);
 
 // --- the volume menu ----------------------------------------------------------------------------
 
@@ -63,14 +67,14 @@ struct VolumeMenuAction {
 };
 VolumeMenuAction ChooseVolumeMenuAction(int index, int target, VolumePath path);
 
-// Carries the action out. The endpoint's HRESULT, or S_OK on the mixer path (whose only failure, a
-// mixer that cannot be opened, shows its error box). A failure changes nothing more: the caller's
-// caption refresh then keeps the captions as they are.
-HRESULT RunVolumeMenuAction(const VolumeMenuAction& action, HWND owner);
+// Carries the action out. The mixer's error when it could not be opened, which the caller reports;
+// every other failure changes nothing and reports nothing: the caller's caption refresh then shows
+// the state as it is.
+MMRESULT RunVolumeMenuAction(const VolumeMenuAction& action);
 
 // mnuVol_Click without its closing sUpdateVol (pass VolumePathNow()): chooses, runs, and forgets
-// `target` on the mixer path.
-HRESULT DoVolumeMenuItem(int index, int& target, VolumePath path, HWND owner);
+// `target` on the mixer path. As RunVolumeMenuAction.
+MMRESULT DoVolumeMenuItem(int index, int& target, VolumePath path);
 
 // --- the mouse wheel ------------------------------------------------------------------------------
 
@@ -92,7 +96,10 @@ struct WheelHit {
 WheelHit HitVolumeButtons(POINT client, const VolumeButtonLayout& layout, VolumePath path);
 
 // One wheel message: steps the level under `client` by one point towards `raise`, within 0..100.
-// True when the captions should be refreshed now.
-bool WheelVolumeStep(POINT client, bool raise, const VolumeButtonLayout& layout, VolumePath path, HWND owner);
+struct WheelStep {
+    bool refresh = false;                   // the captions should be refreshed now
+    MMRESULT mixerError = MMSYSERR_NOERROR; // the mixer could not be opened, for the caller to report
+};
+WheelStep WheelVolumeStep(POINT client, bool raise, const VolumeButtonLayout& layout, VolumePath path);
 
 } // namespace tavimo

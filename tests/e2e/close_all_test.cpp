@@ -12,7 +12,8 @@ namespace {
 
 // Windows of close_target.exe, one thread each, stacked in the order given (the last on top, so the
 // pass meets it first). Each is described as NAME:CLASS[:FLAGS], FLAGS h = hung, s = refuses
-// WM_CLOSE, f = takes the foreground back.
+// WM_CLOSE, f = takes the foreground back, c = hangs inside its WM_CLOSE, p = WM_CLOSE asks first in a
+// message box titled NAME (OK closes).
 class CloseTargets {
   public:
     CloseTargets(std::wstring logPath, const std::vector<std::wstring>& descriptions)
@@ -62,6 +63,8 @@ class CloseTargets {
     HWND Window(const wchar_t* className, const wchar_t* title) const {
         return WaitForWindow(process_.Id(), className, title, 5s);
     }
+    // The box a "p" window shows when asked to close.
+    HWND Question(const wchar_t* name) const { return WaitForWindow(process_.Id(), L"#32770", name, 10s); }
 
   private:
     std::wstring log_;
@@ -80,7 +83,8 @@ TEST(CloseAll_Switch, EachWindowGetsWhatItsRuleSaysAndThePassRunsToTheEnd) {
         const wchar_t* arguments;
         std::vector<std::wstring> windows; // bottom to top: the pass meets the last one first
         Events arrive;
-        Events never; // looked for once everything that must arrive has, and a moment more
+        Events never;           // looked for once everything that must arrive has, and a moment more
+        bool justFroze = false; // the "h" windows froze 1.5 s before the pass: not yet hung
     };
     const Case cases[] = {
         {"normal: a comes after the shell and the hung windows",
@@ -99,14 +103,36 @@ TEST(CloseAll_Switch, EachWindowGetsWhatItsRuleSaysAndThePassRunsToTheEnd) {
          {L"shell:CabinetWClass", L"grab:TavimoTarget:sf"},
          {{L"grab", L"close"}},
          {{L"grab", L"altf4"}}},
+        // The system calls a thread hung once it has taken no message for 5 s: a window that stopped
+        // just before the pass, or stops inside its WM_CLOSE, holds the pass until then and no longer.
+        {"normal: a window that froze just before",
+         L"/allclose",
+         {L"after:TavimoTarget", L"frozen:TavimoTarget:h"},
+         {{L"after", L"close"}},
+         {},
+         true},
+        {"normal: a window that hangs while closing",
+         L"/allclose",
+         {L"after:TavimoTarget", L"closing:TavimoTarget:c"},
+         {{L"closing", L"close"}, {L"after", L"close"}},
+         {}},
+        {"forced: a shell window that froze just before",
+         L"/allclosef",
+         {L"after:TavimoTarget", L"frozen:CabinetWClass:h"},
+         {{L"after", L"quit"}},
+         {},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TavimoFolder folder;
         CloseTargets targets(folder.File(L"close.log"), c.windows);
         ASSERT_TRUE(targets.Ready());
+        if (c.justFroze) {
+            ::Sleep(1500);
+        }
         for (const auto& description : c.windows) {
-            if (description.ends_with(L":h")) {
+            if (description.ends_with(L":h") && !c.justFroze) {
                 // The system calls a thread hung once it has taken no message for 5 s.
                 const std::wstring name = description.substr(0, description.find(L':'));
                 const std::wstring className =
@@ -117,6 +143,7 @@ TEST(CloseAll_Switch, EachWindowGetsWhatItsRuleSaysAndThePassRunsToTheEnd) {
         }
 
         Process tavimo = Launch(folder.Exe(), c.arguments);
+        // A window that froze holds the pass for 5 s at most; the rest is starting and ending under Wine.
         const auto code = tavimo.Wait(15s);
         if (!code) {
             tavimo.Kill();
@@ -184,6 +211,60 @@ TEST(CloseAll_Menu, YesClosesTheOthersThenTavimoSavingItsSettingsNoClosesNothing
             EXPECT_EQ(targets.Events(L"other"), std::vector<std::wstring>{L"ready"});
             EXPECT_FALSE(FileExists(folder.File(L"setting.ini")));
             EXPECT_EQ(CloseAndWait(process, window), std::optional<DWORD>(0));
+        }
+    }
+}
+
+// While the menu's pass waits on another program, the window keeps taking its messages: an option
+// changed meanwhile takes effect at once and is saved when the window closes itself after the pass.
+TEST(CloseAll_Menu, TheWindowKeepsAnsweringWhileThePassWaitsAndSavesItsOptionsAfter) {
+    struct Case {
+        const char* name;
+        const wchar_t* slow; // NAME:CLASS:FLAGS of the window the pass waits on
+        bool asks;           // it asks to save: the pass waits for the answer however long it takes
+    };
+    const Case cases[] = {
+        {"a program froze 1.5 s before", L"slow:TavimoTarget:h", false},
+        {"a program asks to save for longer than a hung one would take", L"slow:TavimoTarget:p", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TavimoFolder folder;
+        auto [process, window] = StartWindow(folder);
+        ASSERT_NE(window, nullptr);
+        CloseTargets targets(folder.File(L"close.log"), {L"after:TavimoTarget", c.slow});
+        ASSERT_TRUE(targets.Ready());
+        if (!c.asks) {
+            ::Sleep(1500);
+        }
+
+        ::PostMessageW(window, WM_COMMAND, tavimo::MenuCommand(tavimo::MenuId::Extra, 11), 0);
+        const HWND box = WaitForMessageBox(process, L"Tavimo");
+        ASSERT_NE(box, nullptr);
+        ClickBoxButton(box, IDYES);
+
+        const auto topmost = [&] { return (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+        ASSERT_FALSE(topmost());
+        HWND question = nullptr;
+        if (c.asks) {
+            question = targets.Question(L"slow");
+            ASSERT_NE(question, nullptr);
+        }
+        // 常に手前に表示(&T), chosen while the pass waits.
+        ::PostMessageW(window, WM_COMMAND, tavimo::MenuCommand(tavimo::MenuId::Opt, 2), 0);
+        EXPECT_TRUE(WaitFor(topmost, 2s)) << "the window must take its messages during the pass";
+        if (c.asks) {
+            ::Sleep(6000); // longer than the system takes to call a thread hung
+            EXPECT_FALSE(process.Wait(0ms).has_value()) << "a program asking its user is waited for";
+            EXPECT_FALSE(targets.Has(L"after", L"close")) << "the pass goes on only after the answer";
+            ClickBoxButton(question, IDOK);
+        }
+
+        EXPECT_EQ(process.Wait(12s), std::optional<DWORD>(0));
+        EXPECT_TRUE(targets.WaitForEvent(L"after", L"close"));
+        EXPECT_NE(ReadFileBytes(folder.File(L"setting.ini")).find("\r\nTop=-1\r\n"), std::string::npos);
+        if (!process.Wait(0ms)) {
+            process.Kill();
         }
     }
 }

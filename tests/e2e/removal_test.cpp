@@ -26,6 +26,9 @@ TEST(Removal_RemoveAll, YesRemovesEveryRowThenClosesAndSaves) {
     ClickBoxButton(box, IDYES);
     // Three passes, a 3-second pause after each but the last; "exit after removal" is on by default.
     EXPECT_EQ(process.Wait(30s), 0u);
+    EXPECT_EQ(folder.RemovalRequests(),
+              (std::vector<std::string>{"RequestDeviceEject 1001 removed", "RequestDeviceEject 1002 removed",
+                                        "RequestDeviceEject 1003 removed"}));
     const std::string ini = ReadFileBytes(folder.File(L"setting.ini"));
     EXPECT_NE(ini.find("AutoC=-1\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("WinState=0\r\n"), std::string::npos) << ini;
@@ -94,6 +97,42 @@ TEST(Removal_EjectSwitch, AsksWithoutShowingTheWindowAndTheAnswerDecidesTheExitC
         EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr); // never shown in this mode
         ClickBoxButton(box, c.answer);
         EXPECT_EQ(process.Wait(15s), c.exitCode) << c.answer;
+    }
+}
+
+// "/remove /<letter>:" for scripts: the one device holding the letter, no window, no question; the exit
+// code tells removed (0), refused (1) and a wrong letter (2) apart.
+TEST(Removal_RemoveSwitch, RemovesOnlyTheDeviceOfTheLetterAndTellsWhatHappened) {
+    // D: is the environment's CD drive: listed here as a removable device by a lying library.
+    constexpr char kDevices[] = "1\tE\tディスク ドライブ\tUSB DISK\t1001\t0\n"
+                                "1\tF\tディスク ドライブ\tCARD\t1002\t0\n"
+                                "0\tG\tディスク ドライブ\tINTERNAL\t1003\t0\n"
+                                "1\tD\tディスク ドライブ\tNOT A CD\t1004\t0\n";
+    struct Case {
+        const wchar_t* arguments;
+        DWORD exitCode;
+        std::vector<std::string> requests;
+    };
+    const Case cases[] = {
+        {L"/remove /E:", 0, {"RequestDeviceEject 1001 removed"}},
+        {L"/REMOVE /f:", 1, {"RequestDeviceEject 1002 vetoed"}},
+        {L"/remove /G:", 2, {}}, // not removable
+        {L"/remove /H:", 2, {}}, // no device has it
+        {L"/remove /D:", 2, {}}, // a CD drive, whatever the library says
+        {L"/remove", 2, {}},
+        {L"/remove /E", 2, {}},
+        {L"/remove /EE:", 2, {}},
+        {L"/remove /E:\\", 2, {}},
+    };
+    for (const Case& c : cases) {
+        TavimoFolder folder;
+        folder.WriteDevices(kDevices);
+        folder.VetoRemoval({1002});
+        Process process = Launch(folder.Exe(), c.arguments);
+        EXPECT_EQ(process.Wait(15s), c.exitCode) << c.arguments;
+        EXPECT_EQ(folder.RemovalRequests(), c.requests) << c.arguments;
+        EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr) << c.arguments;
+        EXPECT_FALSE(FileExists(folder.File(L"setting.ini"))) << c.arguments; // no window was loaded
     }
 }
 

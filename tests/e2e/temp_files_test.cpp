@@ -4,6 +4,10 @@
 
 #include "scoped_environment.h"
 
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 namespace e2e {
@@ -29,23 +33,24 @@ Running RunTempFilesItem(const TavimoFolder& folder, const std::wstring& temp) {
     return run;
 }
 
-// Files of this test placed in the prefix's Windows folder, removed again however the test ends.
-class WindowsSentinels {
+// Files of this test placed in a folder of the prefix that must never be emptied, removed again however
+// the test ends.
+class Sentinels {
   public:
-    explicit WindowsSentinels(const std::wstring& windows)
-        : folder_(windows + L"\\tavimo-sentinel-" + std::to_wstring(::GetCurrentProcessId())),
+    explicit Sentinels(const std::wstring& parent)
+        : folder_(parent + L"\\tavimo-sentinel-" + std::to_wstring(::GetCurrentProcessId())),
           file_(folder_ + L".txt"), nested_(folder_ + L"\\kept.txt") {
         ::CreateDirectoryW(folder_.c_str(), nullptr);
         WriteFileBytes(file_, "kept");
         WriteFileBytes(nested_, "kept");
     }
-    ~WindowsSentinels() {
+    ~Sentinels() {
         ::DeleteFileW(nested_.c_str());
         ::RemoveDirectoryW(folder_.c_str());
         ::DeleteFileW(file_.c_str());
     }
-    WindowsSentinels(const WindowsSentinels&) = delete;
-    WindowsSentinels& operator=(const WindowsSentinels&) = delete;
+    Sentinels(const Sentinels&) = delete;
+    Sentinels& operator=(const Sentinels&) = delete;
 
     std::vector<std::wstring> Files() const { return {file_, nested_}; }
 
@@ -55,15 +60,23 @@ class WindowsSentinels {
     std::wstring nested_;
 };
 
-TEST(TempFiles_Menu, EmptiesTheTempFolderButNeverTheWindowsOrTheProgramsFolder) {
+TEST(TempFiles_Menu, EmptiesTheTempFolderButNeverTheWindowsTheProgramsOrADataFolder) {
     wchar_t windows[MAX_PATH] = {};
     ASSERT_GT(::GetSystemWindowsDirectoryW(windows, MAX_PATH), 0u);
+    PWSTR favorites = nullptr;
+    ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_Favorites, 0, nullptr, &favorites), S_OK);
+    const std::wstring favoritesFolder(favorites);
+    ::CoTaskMemFree(favorites);
     TavimoFolder folder;
-    TavimoFolder temp(TavimoFolder::Library::None); // a private folder standing for the temporary one
+    TavimoFolder temp(TavimoFolder::Library::None);  // a private folder standing for the temporary one
+    TavimoFolder cloud(TavimoFolder::Library::None); // one the OneDrive setting names
     WriteFileBytes(temp.File(L"old.tmp"), "old");
     WriteFileBytes(folder.File(L"ReadMe.txt"), "readme");
     WriteFileBytes(folder.File(L"setting.ini"), "[Tavimo]\r\n");
-    const WindowsSentinels sentinels(windows);
+    WriteFileBytes(cloud.File(L"synced.txt"), "synced");
+    const Sentinels sentinels(windows);
+    const Sentinels favoriteSentinels(favoritesFolder);
+    ScopedEnvironment oneDrive(L"OneDrive", cloud.Path().c_str());
 
     struct Case {
         std::wstring temp;
@@ -80,6 +93,8 @@ TEST(TempFiles_Menu, EmptiesTheTempFolderButNeverTheWindowsOrTheProgramsFolder) 
         {folder.Path().substr(0, 2),
          {folder.File(L"ReadMe.txt"), folder.File(L"setting.ini"), folder.File(L"nUsbDevice.dll")},
          {}},
+        {favoritesFolder, favoriteSentinels.Files(), {}},
+        {cloud.Path(), {cloud.File(L"synced.txt")}, {}},
     };
     for (const auto& c : cases) {
         for (const auto& file : c.kept) {

@@ -111,6 +111,7 @@ DiskRecord ReadDisk(fuzz::Reader& in) {
     if ((bits & 8) == 0) {
         disk.number = bits & 7u;
     }
+    disk.node = 200u + bits;
     disk.device = 100u + ((bits >> 4) & 3u);
     disk.removable = (bits & 0x40) != 0;
     return disk;
@@ -149,6 +150,28 @@ void MatchParts(fuzz::Reader& in) {
         return std::any_of(disks.begin(), disks.end(),
                            [&](const DiskRecord& d) { return d.device == device; });
     };
+    const auto isDiskOf = [&](NodeId node, NodeId device) {
+        return std::any_of(disks.begin(), disks.end(),
+                           [&](const DiskRecord& d) { return d.node == node && d.device == device; });
+    };
+    // Some mount of the letter names a volume (the first of that name) whose disks are all known and
+    // all of `device`: removing the device takes the whole volume.
+    const auto wholeVolumeOn = [&](wchar_t letter, NodeId device) {
+        return std::any_of(mounts.begin(), mounts.end(), [&](const MountRecord& mount) {
+            const auto volume = std::find_if(volumes.begin(), volumes.end(), [&](const VolumeRecord& v) {
+                return SameVolumeName(v.name, mount.volumeName);
+            });
+            const auto onDevice = [&](std::uint32_t number) {
+                const auto disk = std::find_if(disks.begin(), disks.end(),
+                                               [&](const DiskRecord& d) { return d.number == number; });
+                return disk != disks.end() && disk->device == device;
+            };
+            const wchar_t upper =
+                mount.letter >= L'a' ? static_cast<wchar_t>(mount.letter - (L'a' - L'A')) : mount.letter;
+            return upper == letter && volume != volumes.end() && !volume->diskNumbers.empty() &&
+                   std::all_of(volume->diskNumbers.begin(), volume->diskNumbers.end(), onDevice);
+        });
+    };
     const auto lettered = std::partition_point(entries.begin(), entries.end(),
                                                [](const DeviceEntry& e) { return e.letter != 0; });
     Check(std::all_of(lettered, entries.end(), [](const DeviceEntry& e) { return e.letter == 0; }),
@@ -159,7 +182,10 @@ void MatchParts(fuzz::Reader& in) {
     Check(static_cast<std::size_t>(lettered - entries.begin()) <= mounts.size(), "at most a row per letter");
     for (auto e = entries.begin(); e != entries.end(); ++e) {
         Check(isDisk(e->device), "every row is a known disk's device");
+        Check(isDiskOf(e->disk, e->device), "a row is named after a disk of its device");
         Check(e->letter == 0 || (e->letter >= L'A' && e->letter <= L'Z'), "letters come upper-case");
+        Check(e->letter == 0 || wholeVolumeOn(e->letter, e->device),
+              "a letter's volume lies wholly on its device");
         const auto same = [&](const DeviceEntry& o) { return o.device == e->device; };
         Check(e < lettered || std::none_of(entries.begin(), e, same), "a letterless device comes once");
     }

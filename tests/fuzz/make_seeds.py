@@ -161,34 +161,64 @@ def device_library():
 
 
 NTP_UNIX_EPOCH = 2208988800
+NTP_RANDOM_MASK = (1 << 22) - 1
+TICKS_TO_1970 = 11644473600 * 10**7
 
 
 def ntp_reply():
-    def reply(seconds, first=0x24, stratum=2, size=48):
+    def ntp(unix_ms):
+        seconds, ms = divmod(unix_ms, 1000)
+        return ((seconds + NTP_UNIX_EPOCH) % 2**32) << 32 | (ms << 32) // 1000
+
+    class Raw(int):
+        pass
+
+    # Flags, our request's stamp, our clock at arrival, then the datagram: the fuzz target's layout.
+    # Times are ms since 1970; receive and transmit may also be given as raw NTP timestamps.
+    def exchange(sent_ms, received, transmitted, arrived_ms, first=0x24, stratum=2, size=48, originate=None,
+                 flags=0, arrival_ticks=None):
+        sent = ntp(sent_ms) & ~NTP_RANDOM_MASK | 0x2A5F31
         data = bytearray(max(size, 48))
         data[0], data[1] = first, stratum
-        data[40:44] = struct.pack(">I", seconds & 0xFFFFFFFF)
-        data[44:48] = b"\x80\x00\x00\x00"
-        return bytes(data[:size])
+        data[24:32] = struct.pack(">Q", sent if originate is None else originate)
+        data[32:40] = struct.pack(">Q", received if isinstance(received, Raw) else ntp(received))
+        data[40:48] = struct.pack(">Q", transmitted if isinstance(transmitted, Raw) else ntp(transmitted))
+        ticks = TICKS_TO_1970 + arrived_ms * 10000 if arrival_ticks is None else arrival_ticks
+        return bytes([flags]) + struct.pack("<Qq", sent, ticks) + bytes(data[:size])
 
-    day = NTP_UNIX_EPOCH + 20000 * 86400
+    day = 20000 * 86400 * 1000
+    wrap = (2**32 - NTP_UNIX_EPOCH) * 1000  # 2036-02-07 06:28:16: NTP seconds wrap to 0
+    years = 23 * 365 * 86400 * 1000
+
+    def answer(**changes):
+        return exchange(day, day + 1254, day + 1256, day + 10, **changes)
+
     return {
-        "server_reply": reply(day),
-        "one_second_before_midnight": reply(day - 1),
-        "leap_second_ahead": reply(day, 0x5C),
-        "stratum_1": reply(day, 0x24, 1),
-        "stratum_15": reply(day, 0x24, 15),
-        "extension_fields": reply(day, 0x24, 2, 68),
-        "short_47": reply(day, 0x24, 2, 47),
-        "client_mode": reply(day, 0x23),
-        "unsynchronised": reply(day, 0xE4),
-        "kiss_of_death": reply(day, 0x24, 0),
-        "stratum_16": reply(day, 0x24, 16),
-        "transmit_zero": reply(0),
-        "before_1970": reply(NTP_UNIX_EPOCH - 1),
-        "last_second_of_1900_era": reply(0xFFFFFFFF),
-        "first_second_of_2036_era": reply(1),
-        "after_2038": reply(0x7FFFFFFF),
+        "server_reply": answer(),
+        "three_seconds_each_way": exchange(day, day + 3000, day + 3000, day + 6000),
+        "clock_two_hours_fast": exchange(day + 7200000, day + 4, day + 5, day + 7200009),
+        "clock_years_slow": exchange(day - years, day - 2, day - 2, day - years + 2),
+        "one_ms_before_midnight": exchange(day, day - 1, day - 1, day),
+        "we_after_wrap_server_before": exchange(wrap + 1000, wrap - 1500, wrap - 1500, wrap + 1000),
+        "we_before_wrap_server_after": exchange(wrap - 5000, wrap + 2250, wrap + 2250, wrap - 5000),
+        "result_before_1970": exchange(0, -2000, 0, 0),
+        "leap_second_ahead": answer(first=0x5C),
+        "stratum_1": answer(stratum=1),
+        "stratum_15": answer(stratum=15),
+        "extension_fields": answer(size=68),
+        "stamp_from_datagram": answer(flags=1),
+        "short_47": answer(size=47),
+        "client_mode": answer(first=0x23),
+        "unsynchronised": answer(first=0xE4),
+        "kiss_of_death": answer(stratum=0),
+        "stratum_16": answer(stratum=16),
+        "originate_one_bit_off": answer(originate=ntp(day) & ~NTP_RANDOM_MASK | 0x2A5F30),
+        "originate_zero": answer(originate=0),
+        "receive_zero": exchange(day, Raw(0x1234), day + 1256, day + 10),
+        "transmit_zero": exchange(day, day + 1254, Raw(0x1234), day + 10),
+        "before_1970": exchange(day, day + 1254, Raw((NTP_UNIX_EPOCH - 1) << 32), day + 10),
+        "arrival_before_1601": answer(arrival_ticks=-1),
+        "arrival_after_9999": exchange(day, day + 1254, day + 1256, 253402300800 * 1000),
     }
 
 
@@ -208,9 +238,15 @@ def tray_button():
         "record64_above_4g": bytes([1]) + record64(0, 1, 0, 0, 0, 0x100000000),
         "rect_and_client": bytes([2]) + struct.pack("<iiii", 15, 3, 39, 27) + i32(0, 0),
         "rect_wrapping": bytes([2]) + struct.pack("<iiii", 1, 1, 2, 2) + i32(0x7FFFFFFF, 0x7FFFFFFF),
+        "rect_inside_toolbar": bytes([2]) + struct.pack("<iiii", 15, 3, 39, 27) + i32(0, 0)
+        + struct.pack("<HH", 1000, 40),
+        "rect_beyond_toolbar": bytes([2]) + struct.pack("<iiii", 1010, 3, 1034, 27) + i32(0, 0)
+        + struct.pack("<HH", 1000, 40),
         "length_14": bytes([4]) + struct.pack(">q", 14),
         "length_negative": bytes([4]) + struct.pack(">q", -1),
         "length_too_long": bytes([4]) + struct.pack(">q", 32768),
+        "count_claimed_endless": bytes([4]) + struct.pack(">q", 0x7FFFFFFF),
+        "state_hidden": bytes([4]) + struct.pack(">q", 0x0C),
         "text_exact": bytes([6]) + wide(target),
         "text_near_miss": bytes([6]) + wide(target[:-1] + "ち"),
         "text_with_nul": bytes([6]) + wide(target + "\0"),

@@ -1,5 +1,6 @@
-// What the notification toolbar wrote into our buffer in the shell's process: button records in either
-// layout, a rectangle, a text length and the text itself, all from another process.
+// What the notification toolbar wrote into our buffer in the shell's process, or answered: button
+// records in either layout, a rectangle and whether it can be clicked, a text length, a button count, a
+// button state, and the text itself, all from another process.
 // Input: one byte choosing the layout (bit 0) and what the rest is read as (bits 1-2), then the bytes.
 
 #include "devices/tray_button.h"
@@ -44,6 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto high = static_cast<std::uint16_t>(static_cast<std::uint32_t>(clientTop) +
                                                          static_cast<std::uint32_t>(rect->top));
             Check(point == (std::uint32_t{high} << 16 | low), "x low, y high, each its own 16 bits");
+
+            // A toolbar as GetClientRect gives it: from 0,0 to a size a window can have.
+            const auto size16 = [&in] {
+                const std::int32_t low = in.Byte();
+                return low | std::int32_t{in.Byte()} << 8;
+            };
+            const std::int32_t width = size16();
+            const ButtonRect client{0, 0, width, size16()};
+            if (ButtonLiesInside(client, *rect)) {
+                Check(rect->left < rect->right && rect->top < rect->bottom, "a clickable button has an area");
+                Check(PackClickPoint(client.left, client.top, *rect) ==
+                          (static_cast<std::uint32_t>(rect->top) << 16 |
+                           static_cast<std::uint32_t>(rect->left)),
+                      "a click inside the toolbar lands on the button's corner, not a wrapped place");
+            }
         }
         break;
     }
@@ -56,6 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(bytes == 0 || (length > 0 && bytes == static_cast<std::uint64_t>(length) * 2),
               "two bytes a character, or nothing");
         Check(bytes <= kRemoteBufferBytes, "never more than the buffer holds");
+
+        // The same number as a button count and as a button state.
+        const std::int64_t searched = ButtonsToSearch(length);
+        Check(searched >= 0 && searched <= kMaxToolbarButtons, "never more buttons than a toolbar holds");
+        Check(searched == length || length < 0 || length > kMaxToolbarButtons, "a plausible count is kept");
+        Check(!StateShowsButton(length) || (length >= 0 && length <= 0xFF && (length & kButtonHidden) == 0),
+              "a shown state is one byte without the hidden bit");
         break;
     }
     default: {

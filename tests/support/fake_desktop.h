@@ -11,8 +11,12 @@ namespace tavimo::test_support {
 
 class FakeDesktop {
   public:
-    // `view`: LVS_ICON, LVS_REPORT, LVS_SMALLICON or LVS_LIST, with any other list style bits.
-    explicit FakeDesktop(DWORD view) {
+    enum class Styles { Accepted, Refused };
+
+    // `view`: LVS_ICON, LVS_REPORT, LVS_SMALLICON or LVS_LIST, with any other list style bits. A list
+    // that refuses style changes puts the old style back in WM_STYLECHANGING, as a shell may; Wine
+    // honours that only for a change made from another process or from the list's own thread.
+    explicit FakeDesktop(DWORD view, Styles styles = Styles::Accepted) {
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
         ::InitCommonControlsEx(&controls);
         const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -29,6 +33,9 @@ class FakeDesktop {
                                   nullptr, instance, nullptr);
         list = ::CreateWindowExW(0, WC_LISTVIEWW, L"FolderView", WS_CHILD | WS_VISIBLE | view, 0, 0, 320, 200,
                                  view_, nullptr, instance, nullptr);
+        if (list && styles == Styles::Refused) {
+            ::SetWindowSubclass(list, &KeepStyle, 1, 0);
+        }
     }
     ~FakeDesktop() {
         if (::IsWindow(progman)) {
@@ -44,6 +51,15 @@ class FakeDesktop {
     HWND list = nullptr;
 
   private:
+    static LRESULT CALLBACK KeepStyle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR) {
+        if (message == WM_STYLECHANGING && wParam == static_cast<WPARAM>(GWL_STYLE)) {
+            auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
+            change->styleNew = change->styleOld;
+        }
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+
     HWND view_ = nullptr;
 };
 

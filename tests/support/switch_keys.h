@@ -7,9 +7,10 @@
 namespace tavimo::test_support {
 
 inline constexpr std::wstring_view kSwitchKeys[] = {
-    L"/allclose",  L"/allclosef", L"/jpega", L"/jpeg",   L"/bmpa",    L"/bmp",    L"/cdopen",
-    L"/desklist",  L"/recycle",   L"/cashe", L"/cookie", L"/history", L"/time",   L"/condlg",
-    L"/discondlg", L"/version",   L"/mute",  L"/h",      L"/hotplug", L"/recent", L"/eject",
+    L"/allclose", L"/allclosef", L"/jpega",     L"/jpeg",    L"/bmpa",   L"/bmp",
+    L"/cdopen",   L"/desklist",  L"/recycle",   L"/cashe",   L"/cookie", L"/history",
+    L"/time",     L"/condlg",    L"/discondlg", L"/version", L"/mute",   L"/h",
+    L"/hotplug",  L"/recent",    L"/remove",    L"/eject",
 };
 
 } // namespace tavimo::test_support

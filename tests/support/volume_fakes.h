@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ struct FakeMixer {
     MMRESULT openResult = MMSYSERR_NOERROR;
     std::vector<DWORD> unreadable; // control ids whose value query fails
     std::vector<DWORD> unwritable; // control ids whose change the driver refuses
+    std::vector<DWORD> ignoring;   // control ids whose change the driver reports made but never makes
     std::vector<FakeLine> lines = {
         {kMixerSpeakers,
          0xFFFF0000,
@@ -169,6 +171,10 @@ inline MMRESULT WINAPI FakeSetControlDetails(HMIXEROBJ object, LPMIXERCONTROLDET
     if (std::find(refused.begin(), refused.end(), details->dwControlID) != refused.end()) {
         return MMSYSERR_ERROR;
     }
+    const auto& ignored = g_mixer->ignoring;
+    if (std::find(ignored.begin(), ignored.end(), details->dwControlID) != ignored.end()) {
+        return MMSYSERR_NOERROR;
+    }
     if (FakeControl* c = g_mixer->Control(details->dwControlID)) {
         c->value = value;
         return MMSYSERR_NOERROR;
@@ -185,6 +191,7 @@ struct FakeEndpoint {
     BOOL muted = FALSE;
     Step failAt = Step::None;
     HRESULT failure = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    Step ignoreAt = Step::None;     // a change that reports success and changes nothing
     std::vector<std::string> calls; // in order: "Create", "GetDefault", ..., "SetScalar 0.5", "SetMute 1"
     int live = 0;                   // objects handed out and not yet released
 
@@ -247,7 +254,7 @@ class FakeVolume : public FakeObject<IAudioEndpointVolume> {
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(FLOAT level, LPCGUID context) override {
         const HRESULT hr = g_endpoint->Enter(Step::SetScalar, "SetScalar " + Number(level));
         g_endpoint->NoteContext(context);
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr) && g_endpoint->ignoreAt != Step::SetScalar)
             g_endpoint->scalar = level;
         return hr;
     }
@@ -265,7 +272,7 @@ class FakeVolume : public FakeObject<IAudioEndpointVolume> {
     HRESULT STDMETHODCALLTYPE SetMute(BOOL mute, LPCGUID context) override {
         const HRESULT hr = g_endpoint->Enter(Step::SetMute, "SetMute " + std::to_string(mute));
         g_endpoint->NoteContext(context);
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr) && g_endpoint->ignoreAt != Step::SetMute)
             g_endpoint->muted = mute;
         return hr;
     }
@@ -332,6 +339,42 @@ inline HRESULT STDAPICALLTYPE FakeCreate(REFCLSID clsid, LPUNKNOWN outer, DWORD,
     *out = SUCCEEDED(hr) ? static_cast<IMMDeviceEnumerator*>(new FakeEnumerator) : nullptr;
     return hr;
 }
+
+// --- a sound service that does not answer -------------------------------------------------------------
+
+// Puts in an enumerator whose creation waits until it is let go, then fails: a sound service that never
+// answers. Let go (at the latest when this goes), it touches nothing of the test, so a worker given up
+// inside it may end after the test.
+class HungEndpoint {
+  public:
+    HungEndpoint() : seam_(g_createDeviceEnumerator, &Create) {
+        ::ResetEvent(Release());
+        calls_ = 0;
+    }
+    ~HungEndpoint() { LetGo(); }
+    HungEndpoint(const HungEndpoint&) = delete;
+    HungEndpoint& operator=(const HungEndpoint&) = delete;
+
+    // Creations asked for so far, the one still waiting included.
+    int Calls() const { return calls_; }
+    // Every waiting creation fails now, and every later one at once.
+    static void LetGo() { ::SetEvent(Release()); }
+
+  private:
+    // Never closed: a given-up worker may still be waiting on it.
+    static HANDLE Release() {
+        static const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        return event;
+    }
+    static HRESULT STDAPICALLTYPE Create(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* out) {
+        *out = nullptr;
+        ++calls_;
+        ::WaitForSingleObject(Release(), INFINITE);
+        return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    }
+    static inline std::atomic<int> calls_{0};
+    test_support::ScopedOverride<CreateEnumeratorFunction> seam_;
+};
 
 // --- fixture ----------------------------------------------------------------------------------------
 

@@ -2,9 +2,12 @@
 
 #include "window_png.h"
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,7 +172,37 @@ bool FileExists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// Wine's configuration manager reports every removal as done. Its stand-in (tests/fixtures/fake_cfgmgr)
+// goes into this prefix's system folder once, and Wine loads it for Tavimo.exe only; it logs each
+// request and vetoes the devices a test lists.
+void InstallFakeConfigManager() {
+    static const bool installed = [] {
+        wchar_t system[MAX_PATH] = {};
+        ::GetSystemDirectoryW(system, MAX_PATH);
+        if (!::CopyFileW((BinDir() + L"\\fake_cfgmgr\\cfgmgr32.dll").c_str(),
+                         (std::wstring(system) + L"\\cfgmgr32.dll").c_str(), FALSE)) {
+            return false;
+        }
+        HKEY key = nullptr;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Tavimo.exe\\DllOverrides", 0,
+                              nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+            return false;
+        }
+        const wchar_t native[] = L"native";
+        const bool set = ::RegSetValueExW(key, L"cfgmgr32", 0, REG_SZ, reinterpret_cast<const BYTE*>(native),
+                                          sizeof native) == ERROR_SUCCESS;
+        ::RegCloseKey(key);
+        return set;
+    }();
+    EXPECT_TRUE(installed) << "the configuration manager's stand-in could not be installed";
+}
+
+} // namespace
+
 TavimoFolder::TavimoFolder(Library library) {
+    InstallFakeConfigManager();
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     static int counter = 0;
@@ -193,6 +226,28 @@ TavimoFolder::~TavimoFolder() {
 
 void TavimoFolder::WriteDevices(const std::string& lines) const {
     WriteFileBytes(File(L"nUsbDevice.txt"), lines);
+}
+
+void TavimoFolder::VetoRemoval(std::initializer_list<unsigned> devices) const {
+    std::string lines;
+    for (const unsigned device : devices) {
+        lines += std::to_string(device) + "\n";
+    }
+    WriteFileBytes(File(L"cfgmgr32.txt"), lines);
+}
+
+std::vector<std::string> TavimoFolder::RemovalRequests() const {
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFileBytes(File(L"cfgmgr32.log")));
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 Process::~Process() {
@@ -246,6 +301,50 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments) {
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           folder.c_str(), &startup, &info)) {
+        return {};
+    }
+    ::CloseHandle(info.hThread);
+    return Process(info.hProcess, info.dwProcessId);
+}
+
+Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug) {
+    // This process's environment with WINEDEBUG replaced: Wine reads it when the new process starts.
+    std::wstring environment;
+    if (wchar_t* block = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
+            if (::_wcsnicmp(entry, L"WINEDEBUG=", 10) != 0) {
+                environment.append(entry).push_back(L'\0');
+            }
+        }
+        ::FreeEnvironmentStringsW(block);
+    }
+    environment.append(L"WINEDEBUG=" + debug.channels).push_back(L'\0');
+    environment.push_back(L'\0');
+
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    const HANDLE log =
+        ::CreateFileW(debug.logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" " + arguments;
+    }
+    const std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = log;
+    startup.hStdError = log; // Wine's debug channels write to the process's stderr
+    PROCESS_INFORMATION info{};
+    const BOOL started =
+        ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                         environment.data(), folder.c_str(), &startup, &info);
+    ::CloseHandle(log);
+    if (!started) {
         return {};
     }
     ::CloseHandle(info.hThread);

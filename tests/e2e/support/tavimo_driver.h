@@ -57,6 +57,11 @@ class TavimoFolder {
     // name, device handle, icon index (tab-separated, UTF-8).
     void WriteDevices(const std::string& lines) const;
 
+    // The removal calls that reached the system, as the configuration manager's stand-in logged them
+    // ("RequestDeviceEject 1001 removed", "... vetoed"), and the devices whose removal it vetoes.
+    std::vector<std::string> RemovalRequests() const;
+    void VetoRemoval(std::initializer_list<unsigned> devices) const;
+
   private:
     std::wstring path_;
 };
@@ -83,6 +88,15 @@ class Process {
 };
 
 Process Launch(const std::wstring& exe, const std::wstring& arguments);
+
+// Wine's debug channels for one launched process (WINEDEBUG in its environment only, for example
+// L"fixme+powrprof" or L"+mci") and the file its stdout and stderr are appended to: Wine names a
+// stubbed or traced call and its arguments there, so a test can see a call Wine cannot perform.
+struct WineDebug {
+    std::wstring channels;
+    std::wstring logFile;
+};
+Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug);
 
 // A Tavimo.exe started in the folder, and its main window once that is up (null when none came).
 struct Running {

@@ -62,7 +62,7 @@ constexpr ExpectedSwitch kExpectedSwitches[] = {
     {L"/discondlg", SwitchArgument::None, true},      {L"/version", SwitchArgument::None, false},
     {L"/mute", SwitchArgument::None, false},          {L"/h", SwitchArgument::None, false},
     {L"/hotplug", SwitchArgument::None, false},       {L"/recent", SwitchArgument::None, false},
-    {L"/eject", SwitchArgument::WholeLine, false},
+    {L"/remove", SwitchArgument::DriveLetter, false}, {L"/eject", SwitchArgument::WholeLine, false},
 };
 
 TEST(CommandLine_SwitchTable, HoldsEachSwitchWithItsArgumentAndComNeed) {
@@ -111,10 +111,8 @@ TEST(CommandLine_SwitchArgumentText, EachKindTakesElementOneItsOwnWay) {
         const wchar_t* argument;
     };
     const Case cases[] = {
-        {L"/allclose /x", L""},
-        {L"/cdopen /E:", L"E:"},
-        {L"/cdopen", L"cdaudio"},
-        {L"/eject /x", L"/eject /x"},
+        {L"/allclose /x", L""},       {L"/cdopen /E:", L"E:"}, {L"/cdopen", L"cdaudio"},
+        {L"/eject /x", L"/eject /x"}, {L"/remove /e:", L"E"},  {L"/remove /EE:", L""},
     };
     for (const auto& c : cases) {
         const auto arguments = SplitArguments(c.tail);
@@ -160,6 +158,22 @@ TEST(CommandLine_CdOpenDrive, DefaultDeviceUnlessNamed) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CdOpenDrive(SplitArguments(c.tail)), c.drive) << c.tail;
+    }
+}
+
+TEST(CommandLine_RemoveDriveLetter, OneLetterAndItsColonInEitherCase) {
+    struct Case {
+        const wchar_t* tail;
+        wchar_t letter;
+    };
+    const Case cases[] = {
+        {L"/remove /E:", L'E'}, {L"/remove /e:", L'E'}, {L"/remove /Z: /X:", L'Z'}, {L"/remove", 0},
+        {L"/remove /", 0},      {L"/remove /E", 0},     {L"/remove /EE:", 0},       {L"/remove /E:\\", 0},
+        {L"/remove /1:", 0},    {L"/remove /Ｅ:", 0}, // a full-width letter is no drive
+        {L"/remove /:", 0},     {L"/remove / E:", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RemoveDriveLetter(SplitArguments(c.tail)), c.letter) << c.tail;
     }
 }
 

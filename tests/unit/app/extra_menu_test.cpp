@@ -3,9 +3,9 @@
 #include "app/frm_device.h"
 
 #include "ask_recorder.h"
-#include "chores/close_windows.h"
 #include "chores/screen_saver.h"
 #include "fake_desktop.h"
+#include "listed_windows.h"
 #include "platform/busy.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,47 @@ TEST_F(ScreenSaverTest, OffDeletesTheValueOnlyOnceItsCopyReadsBack) {
     }
 }
 
+// A path the ANSI file can't hold is refused, and the refusal leaves the file as it was: the path an
+// earlier switch-off saved is still the one a later switch-on brings back.
+TEST_F(ScreenSaverTest, ARefusedOffKeepsTheSavedPathExactlyAsStored) {
+    const RawValue chosen = TextValue(REG_SZ, L"C:\\scr\\Jos\u00E9\U0001F600\u20AC\u00FC.scr");
+    const std::wstring longPath = L"C:\\" + std::wstring(1500, L'x') + L".scr";
+    struct Case {
+        const char* name;
+        std::optional<std::wstring> stored; // ScPath's text in the file; none: no such key
+        std::wstring switchedOn;            // what switching on then writes; empty: the settings open
+    };
+    const Case cases[] = {
+        {"a saved path", L"C:\\windows\\system32\\scrnsave.scr", L"C:\\windows\\system32\\scrnsave.scr"},
+        {"no saved path", std::nullopt, L""},
+        {"a quoted path", L"\"C:\\Program Files\\a.scr\"", L"C:\\Program Files\\a.scr"},
+        {"a path longer than a read", longPath, longPath.substr(0, 1023)},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteIniKey(L"Tavimo", L"ScPath", SettingsPath());
+        ASSERT_TRUE(SetIniString(L"Tavimo", L"Eject", L"-1", SettingsPath()));
+        if (c.stored) {
+            ASSERT_TRUE(SetIniString(L"Tavimo", L"ScPath", *c.stored, SettingsPath()));
+        }
+        const std::string before = test_support::ReadBytes(SettingsPath());
+        StoreScreenSaver(chosen);
+
+        ChooseToggle();
+        EXPECT_EQ(StoredScreenSaver(), chosen);
+        EXPECT_EQ(test_support::ReadBytes(SettingsPath()), before);
+        EXPECT_EQ(GetIniStoredString(L"Tavimo", L"ScPath", SettingsPath()), c.stored);
+
+        // The screen saver is switched off elsewhere; switching it on here brings back the saved path.
+        StoreScreenSaver({});
+        StartRecorder starts;
+        ChooseToggle();
+        EXPECT_EQ(StoredScreenSaver(), c.switchedOn.empty() ? RawValue{} : TextValue(REG_SZ, c.switchedOn));
+        EXPECT_EQ(starts.Starts().size(), c.switchedOn.empty() ? 1u : 0u);
+    }
+}
+
 TEST_F(ScreenSaverTest, OffWithNothingLeftToSwitchOffKeepsTheSavedPath) {
     Open();
     ASSERT_TRUE(SetIniString(L"Tavimo", L"ScPath", L"C:\\old.scr", SettingsPath()));
@@ -259,17 +301,6 @@ TEST_F(ScreenSaverTest, OffWithNothingLeftToSwitchOffKeepsTheSavedPath) {
     form_->mnuExtra_Click(7);
     EXPECT_FALSE(StoredScreenSaver().present);
     EXPECT_EQ(SavedPath(), L"C:\\old.scr");
-}
-
-// The close-all pass sees only these windows, in this order, not the whole desktop.
-std::vector<HWND> g_listedWindows;
-BOOL WINAPI EnumListedWindows(WNDENUMPROC callback, LPARAM context) {
-    for (const HWND window : g_listedWindows) {
-        if (!callback(window, context)) {
-            break;
-        }
-    }
-    return TRUE;
 }
 
 // A visible titled window of this thread that counts the WM_CLOSE it gets and then closes.
@@ -287,7 +318,7 @@ TEST_F(WindowTest, CloseAllItemsAskThenCloseTheOthersAndThisWindowLastThroughIts
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"TavimoCloseAllOther";
     ::RegisterClassW(&wc);
-    test_support::ScopedOverride<EnumWindowsFunction> listed(g_enumWindows, &EnumListedWindows);
+    test_support::ListedWindows listed;
     struct Case {
         const char* name;
         int index;
@@ -310,7 +341,7 @@ TEST_F(WindowTest, CloseAllItemsAskThenCloseTheOthersAndThisWindowLastThroughIts
         unique_hwnd other(::CreateWindowExW(0, wc.lpszClassName, L"other", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80,
                                             nullptr, nullptr, wc.hInstance, nullptr));
         ::ShowWindow(other.get(), SW_SHOWNOACTIVATE);
-        g_listedWindows = {window, other.get()}; // this window met first, closed last all the same
+        listed.Set({window, other.get()}); // this window met first, closed last all the same
         g_closesHeard = 0;
         test_support::AskRecorder asks(c.answer);
 

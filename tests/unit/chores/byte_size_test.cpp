@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace tavimo {
 namespace {
 
@@ -33,10 +36,32 @@ TEST(Cleanup_FormatByteSize, UnitsThresholdsAndRounding) {
     }
 }
 
+// The user's own decimal separator, as the regional settings set it, for one test; the previous one is
+// put back.
+class UserDecimalSeparator {
+  public:
+    explicit UserDecimalSeparator(const wchar_t* separator) {
+        wchar_t previous[16] = {};
+        ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, previous, 16);
+        previous_ = previous;
+        set_ = ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator) != FALSE;
+    }
+    ~UserDecimalSeparator() { ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, previous_.c_str()); }
+    UserDecimalSeparator(const UserDecimalSeparator&) = delete;
+    UserDecimalSeparator& operator=(const UserDecimalSeparator&) = delete;
+    bool Set() const { return set_; }
+
+  private:
+    std::wstring previous_;
+    bool set_ = false;
+};
+
 TEST(Cleanup_FormatByteSize, UsesTheUserDecimalSeparator) {
-    wchar_t separator[8] = {};
-    ASSERT_GT(::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8), 1);
-    EXPECT_EQ(FormatByteSize(1536), std::wstring(L"1") + separator + L"50 KB");
+    for (const auto& [separator, text] : {std::pair{L",", L"1,50 KB"}, std::pair{L".", L"1.50 KB"}}) {
+        UserDecimalSeparator user(separator);
+        ASSERT_TRUE(user.Set());
+        EXPECT_EQ(FormatByteSize(1536), text) << separator;
+    }
 }
 
 } // namespace

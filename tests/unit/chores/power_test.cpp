@@ -67,7 +67,7 @@ TEST(Power_Suspend, EnablesThePrivilegeFirstAndAsksWithTheIndexAsHibernate) {
         SCOPED_TRACE(c.calls.size());
         FakePower power(c.failing);
         test_support::AskRecorder asks(IDOK);
-        EXPECT_EQ(RunPowerItem(nullptr, c.index, L"休止(&H)..."), PowerOutcome::Requested);
+        RunPowerItem(nullptr, c.index, L"休止(&H)...");
         EXPECT_EQ(power.Calls(), c.calls);
         if (power.TokenHandedOut()) {
             EXPECT_TRUE(power.TokenClosed());
@@ -75,30 +75,27 @@ TEST(Power_Suspend, EnablesThePrivilegeFirstAndAsksWithTheIndexAsHibernate) {
     }
 }
 
-TEST(Power_Items, OutcomesFollowTheAnswerAndTheSystem) {
+TEST(Power_Items, OnlyAnItemAnsweredOkAsksTheSystem) {
     struct Case {
         int index;
         int answer;
         FakePower::Step failing;
-        PowerOutcome outcome;
         size_t questions;
+        size_t actions;
     };
     const Case cases[] = {
-        {3, IDOK, FakePower::Step::None, PowerOutcome::NotAnItem, 0}, // a gap in the indices
-        {11, IDOK, FakePower::Step::None, PowerOutcome::NotAnItem, 0},
-        {1, IDCANCEL, FakePower::Step::None, PowerOutcome::Cancelled, 1},
-        {1, IDOK, FakePower::Step::Suspend, PowerOutcome::Refused, 1},
-        {4, IDOK, FakePower::Step::Exit, PowerOutcome::Refused, 1},
-        {4, IDOK, FakePower::Step::None, PowerOutcome::Requested, 1},
+        {3, IDOK, FakePower::Step::None, 0, 0}, // a gap in the indices
+        {11, IDOK, FakePower::Step::None, 0, 0},   {1, IDCANCEL, FakePower::Step::None, 1, 0},
+        {1, IDOK, FakePower::Step::Suspend, 1, 1}, // refused: asked once, nothing more
+        {4, IDOK, FakePower::Step::Exit, 1, 1},    {4, IDOK, FakePower::Step::None, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         FakePower power(c.failing);
         test_support::AskRecorder asks(c.answer);
-        EXPECT_EQ(RunPowerItem(nullptr, c.index, L"再起動(&R)..."), c.outcome);
+        RunPowerItem(nullptr, c.index, L"再起動(&R)...");
         EXPECT_EQ(asks.Calls().size(), c.questions);
-        EXPECT_EQ(power.Actions().size(),
-                  c.outcome == PowerOutcome::Requested || c.outcome == PowerOutcome::Refused ? 1u : 0u);
+        EXPECT_EQ(power.Actions().size(), c.actions);
     }
 }
 

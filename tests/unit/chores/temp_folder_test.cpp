@@ -5,6 +5,10 @@
 #include "sandbox.h"
 #include "scoped_environment.h"
 
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -78,6 +82,12 @@ class TempSpellingTest : public ::testing::Test {
         L"Users\\kept.txt",
         L"Users\\taro\\kept.txt",
         L"Users\\taro\\AppData\\Local\\Temp\\old.tmp",
+        L"Users\\taro\\Documents\\kept.txt",
+        L"Users\\taro\\Documents\\scratch\\old.tmp",
+        L"Users\\taro\\Desktop\\kept.txt",
+        L"Users\\taro\\OneDrive\\kept.txt",
+        L"Users\\taro\\OneDrive\\Pictures\\kept.txt",
+        L"Data\\Pictures\\kept.txt",
         L"Program Files\\Common Files\\kept.txt",
         L"Tavimo\\setting.ini",
         L"temp\\old.tmp",
@@ -85,17 +95,23 @@ class TempSpellingTest : public ::testing::Test {
 
     void SetUp() override {
         Restore();
-        protected_ = {{Path(L"Users\\taro"), Path(L"Users"), Path(L"Tavimo")},
+        // The data folders as the system would list them: Pictures redirected to another place.
+        protected_ = {{Path(L"Users\\taro"), Path(L"Users"), Path(L"Tavimo"), Path(L"Users\\taro\\Documents"),
+                       Path(L"Users\\taro\\Desktop"), Path(L"Users\\taro\\OneDrive"),
+                       Path(L"Users\\taro\\OneDrive\\Pictures"), Path(L"Data\\Pictures")},
                       {Path(L"Windows Folder"), Path(L"Program Files")},
                       {Path(L"Windows Folder\\Temp")}};
     }
 
     // Puts back whatever a spelling deleted, so each row starts from the whole layout.
     void Restore() {
-        for (const wchar_t* folder : {L"Windows Folder", L"Windows Folder\\System32", L"Windows Folder\\Temp",
-                                      L"Users", L"Users\\taro", L"Users\\taro\\AppData",
-                                      L"Users\\taro\\AppData\\Local", L"Users\\taro\\AppData\\Local\\Temp",
-                                      L"Program Files", L"Program Files\\Common Files", L"Tavimo", L"temp"}) {
+        for (const wchar_t* folder :
+             {L"Windows Folder", L"Windows Folder\\System32", L"Windows Folder\\Temp", L"Users",
+              L"Users\\taro", L"Users\\taro\\AppData", L"Users\\taro\\AppData\\Local",
+              L"Users\\taro\\AppData\\Local\\Temp", L"Users\\taro\\Documents",
+              L"Users\\taro\\Documents\\scratch", L"Users\\taro\\Desktop", L"Users\\taro\\OneDrive",
+              L"Users\\taro\\OneDrive\\Pictures", L"Data", L"Data\\Pictures", L"Program Files",
+              L"Program Files\\Common Files", L"Tavimo", L"temp"}) {
             sandbox_.Folder(folder);
         }
         for (const wchar_t* file : kFiles) {
@@ -142,6 +158,14 @@ TEST_F(TempSpellingTest, EverySpellingOfAProtectedFolderIsRefusedAndTheSafeOnesA
         {Path(L"Tavimo"), nullptr},
         {Root(), nullptr},
         {Path(L"missing"), nullptr},
+        // The user's data folders, as the profile: refused however spelt, along with what holds them.
+        {Path(L"Users\\taro\\Documents"), nullptr},
+        {L"\\\\?\\" + Path(L"Users\\TARO\\desktop\\"), nullptr},
+        {Path(L"Users\\taro\\Documents\\scratch\\..\\..\\OneDrive. "), nullptr},
+        {Path(L"Users\\taro\\OneDrive\\Pictures"), nullptr},
+        {Path(L"Data\\Pictures"), nullptr},
+        {Path(L"Data"), nullptr},
+        {Path(L"Users\\taro\\Documents\\scratch"), L"Users\\taro\\Documents\\scratch"},
         {Path(L"temp"), L"temp"},
         {L"\\\\.\\" + Path(L"temp\\"), L"temp"},
         {L"\\\\?\\" + Path(L"Users\\taro\\AppData\\Local\\Temp"), L"Users\\taro\\AppData\\Local\\Temp"},
@@ -161,9 +185,11 @@ TEST_F(TempSpellingTest, ShortNamesAndLinksAreJudgedByWhereTheyLead) {
         Check(std::wstring(shortName) + L"\\Temp", L"Windows Folder\\Temp");
     }
     const bool linked = MakeSymlink(Path(L"profile-link"), Path(L"Users\\taro"), true) &&
+                        MakeSymlink(Path(L"documents-link"), Path(L"Users\\taro\\Documents"), true) &&
                         MakeSymlink(Path(L"temp-link"), Path(L"temp"), true);
     if (linked) {
         Check(Path(L"profile-link"), nullptr);
+        Check(Path(L"documents-link"), nullptr);
         Check(Path(L"profile-link\\AppData\\Local\\Temp"), L"Users\\taro\\AppData\\Local\\Temp");
         Check(Path(L"temp-link"), L"temp");
     }
@@ -202,6 +228,31 @@ TEST(Cleanup_TempFolderToEmpty, ThisSystemsFoldersAreRefusedAndItsTempFoldersAre
     if (Exists(std::wstring(windows) + L"\\Temp")) {
         EXPECT_NE(TempFolderToEmpty(std::wstring(windows) + L"\\Temp", system), L"");
     }
+}
+
+// The user's data folders of this system, and wherever the OneDrive settings point, asked without
+// deleting anything.
+TEST(Cleanup_TempFolderToEmpty, TheUsersDataFoldersAreRefused) {
+    Sandbox sandbox;
+    const std::wstring personal = sandbox.Folder(L"OneDrive"), business = sandbox.Folder(L"OneDrive - Work");
+    ScopedEnvironment oneDrive(L"OneDrive", personal.c_str());
+    ScopedEnvironment oneDriveCommercial(L"OneDriveCommercial", business.c_str());
+    const ProtectedFolders system = SystemProtectedFolders();
+    std::vector<std::wstring> data = {personal, business};
+    for (const KNOWNFOLDERID* id :
+         {&FOLDERID_Documents, &FOLDERID_Desktop, &FOLDERID_Downloads, &FOLDERID_Pictures, &FOLDERID_Music,
+          &FOLDERID_Videos, &FOLDERID_Favorites, &FOLDERID_PublicDocuments}) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(::SHGetKnownFolderPath(*id, 0, nullptr, &path)) && Exists(path)) {
+            data.emplace_back(path);
+        }
+        ::CoTaskMemFree(path);
+    }
+    ASSERT_GT(data.size(), 2u) << "no data folder to ask about";
+    for (const std::wstring& folder : data) {
+        EXPECT_EQ(TempFolderToEmpty(folder, system), L"") << folder;
+    }
+    EXPECT_NE(TempFolderToEmpty(sandbox.Folder(L"temp"), system), L"");
 }
 
 TEST(Cleanup_GetTempFolder, TakesTmpThenTempAndOnlyAFullPath) {

@@ -41,6 +41,40 @@ TEST(RemoteBuffer, CommittedWhileHeldThenReleasedWithItsHandle) {
     EXPECT_FALSE(::GetHandleInformation(process, &flags));
 }
 
+TEST(RemoteBuffer, WritesOnlyInsideItself) {
+    const RemoteBuffer buffer(::GetCurrentProcessId(), 65536);
+    ASSERT_TRUE(buffer);
+    EXPECT_TRUE(buffer.Write(65532, "wxyz", 4));
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(buffer.Address()) + 65532, "wxyz", 4), 0);
+    // Nothing at all is written when part of it would fall outside.
+    EXPECT_FALSE(buffer.Write(65533, "1234", 4));
+    EXPECT_FALSE(buffer.Write(SIZE_MAX, "12", 2));
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(buffer.Address()) + 65532, "wxyz", 4), 0);
+}
+
+TEST(RemoteBuffer, AnAbandonedBufferStaysCommittedForALateAnswer) {
+    void* address = nullptr;
+    HANDLE process = nullptr;
+    {
+        RemoteBuffer buffer(::GetCurrentProcessId(), 65536);
+        ASSERT_TRUE(buffer);
+        address = buffer.Address();
+        process = buffer.Process();
+        buffer.Abandon();
+        EXPECT_FALSE(buffer);
+        char bytes[4] = {};
+        EXPECT_FALSE(buffer.Read(0, bytes, 4));
+        EXPECT_FALSE(buffer.Write(0, bytes, 4));
+    }
+    // The window that still holds the address can write its answer there.
+    const MEMORY_BASIC_INFORMATION region = RegionOf(address);
+    EXPECT_EQ(region.State, static_cast<DWORD>(MEM_COMMIT));
+    EXPECT_EQ(region.Protect, static_cast<DWORD>(PAGE_READWRITE));
+    DWORD flags = 0;
+    EXPECT_FALSE(::GetHandleInformation(process, &flags));
+    ::VirtualFree(address, 0, MEM_RELEASE);
+}
+
 TEST(RemoteBuffer, AProcessThatCannotBeOpenedGivesNoBuffer) {
     // Process ids are multiples of four: this one never names a process.
     const RemoteBuffer buffer(0xFFFFFFF1, 65536);

@@ -96,6 +96,64 @@ TEST(TrayButton_Rect, DecodesSixteenBytesOnly) {
     EXPECT_FALSE(DecodeButtonRect(Bytes("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")));
 }
 
+TEST(TrayButton_Rect, ClickableOnlyWhenNotEmptyAndWhollyInsideTheToolbar) {
+    const ButtonRect client{0, 0, 1000, 40};
+    struct Case {
+        const char* name;
+        ButtonRect button;
+        bool clickable;
+    };
+    const Case cases[] = {
+        {"inside", {10, 2, 34, 26}, true},
+        {"the whole client area", {0, 0, 1000, 40}, true},
+        {"no width", {10, 2, 10, 26}, false},
+        {"no height", {10, 2, 34, 2}, false},
+        {"left and right swapped", {34, 2, 10, 26}, false},
+        {"beyond the right edge", {1010, 2, 1034, 26}, false},
+        {"across the right edge", {990, 2, 1014, 26}, false},
+        {"left of the toolbar", {-5, 2, 19, 26}, false},
+        {"above it", {10, -1, 34, 23}, false},
+        {"below it", {10, 41, 34, 65}, false},
+        {"the far ends of the range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ButtonLiesInside(client, c.button), c.clickable) << c.name;
+    }
+}
+
+TEST(TrayButton_State, OnlyAShownButtonsStateCounts) {
+    const std::pair<std::int64_t, bool> cases[] = {
+        {0x04, true},   // enabled
+        {0x00, true},   // disabled, still in view
+        {0xF7, true},   // every bit but hidden
+        {0x08, false},  // hidden
+        {0x0C, false},  // enabled and hidden
+        {-1, false},    // no button with that command
+        {0x100, false}, // not a state: one byte is all a button has
+        {0xFFFFFFFF, false},
+    };
+    for (const auto& [state, shown] : cases) {
+        EXPECT_EQ(StateShowsButton(state), shown) << state;
+    }
+}
+
+TEST(TrayButton_Search, TheCountIsBoundByWhatAToolbarHolds) {
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {0, 0},
+        {12, 12},
+        {kMaxToolbarButtons, kMaxToolbarButtons},
+        {kMaxToolbarButtons + 1, kMaxToolbarButtons},
+        {0x7FFFFFFF, kMaxToolbarButtons},
+        {0xFFFFFFFF, kMaxToolbarButtons}, // a 32-bit -1 that came back without its sign
+        {INT64_MAX, kMaxToolbarButtons},
+        {-1, 0},
+        {INT64_MIN, 0},
+    };
+    for (const auto& [reported, searched] : cases) {
+        EXPECT_EQ(ButtonsToSearch(reported), searched) << reported;
+    }
+}
+
 TEST(TrayButton_Text, LengthIsBoundByTheBuffer) {
     const std::pair<std::int64_t, std::size_t> cases[] = {
         {-1, 0}, {0, 0}, {1, 2}, {14, 28}, {32768, 65536}, {32769, 0}, {INT64_MAX, 0}, {INT64_MIN, 0},

@@ -10,21 +10,24 @@ namespace tavimo::nusb {
 
 void PrintTo(const DeviceEntry& entry, std::ostream* out) {
     *out << "{device " << entry.device << (entry.removable ? " removable" : " fixed") << " letter "
-         << (entry.letter ? static_cast<char>(entry.letter) : '-') << "}";
+         << (entry.letter ? static_cast<char>(entry.letter) : '-') << " disk " << entry.disk << "}";
 }
 
 namespace {
 
-// A made-up machine. Disk numbers are the storage numbers; device ids are the devnodes to eject.
-const DiskRecord kSystemDisk{0, 100, false};
-const DiskRecord kStick{1, 200, true};
-const DiskRecord kTwoPartitionDisk{2, 300, true};
-const DiskRecord kReaderSlotA{3, 400, true};
-const DiskRecord kReaderSlotB{4, 400, true}; // the only slot holding a card
-const DiskRecord kReaderSlotC{5, 400, true};
-const DiskRecord kEmptyReaderSlotA{6, 500, true};
-const DiskRecord kEmptyReaderSlotB{7, 500, true};
-const DiskRecord kSilentDisk{std::nullopt, 600, false}; // would not give its storage number
+// A made-up machine. Disk numbers are the storage numbers; disk nodes are the disks' own devnodes
+// (two digits), devices the devnodes to eject (three digits).
+const DiskRecord kSystemDisk{0, 10, 100, false};
+const DiskRecord kStick{1, 20, 200, true};
+const DiskRecord kTwoPartitionDisk{2, 30, 300, true};
+const DiskRecord kReaderSlotA{3, 41, 400, true};
+const DiskRecord kReaderSlotB{4, 42, 400, true}; // the only slot holding a card
+const DiskRecord kReaderSlotC{5, 43, 400, true};
+const DiskRecord kEmptyReaderSlotA{6, 51, 500, true};
+const DiskRecord kEmptyReaderSlotB{7, 52, 500, true};
+const DiskRecord kSilentDisk{std::nullopt, 60, 600, false}; // would not give its storage number
+const DiskRecord kEnclosureBayA{8, 71, 700, true};          // two disks behind one USB device
+const DiskRecord kEnclosureBayB{9, 72, 700, true};
 
 struct MatchCase {
     const char* name;
@@ -52,38 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {kSystemDisk, kStick},
                   {{L"\\\\?\\Volume{c}\\", {0}}, {L"\\\\?\\Volume{e}\\", {1}}},
                   {{L'E', L"\\\\?\\Volume{e}\\"}, {L'C', L"\\\\?\\Volume{c}\\"}},
-                  {{100, false, L'C'}, {200, true, L'E'}}},
+                  {{100, false, L'C', 10}, {200, true, L'E', 20}}},
         MatchCase{"two partitions give a row per letter, both ejecting the same device",
                   {kTwoPartitionDisk},
                   {{L"\\\\?\\Volume{g}\\", {2}}, {L"\\\\?\\Volume{f}\\", {2}}},
                   {{L'F', L"\\\\?\\Volume{f}\\"}, {L'G', L"\\\\?\\Volume{g}\\"}},
-                  {{300, true, L'F'}, {300, true, L'G'}}},
+                  {{300, true, L'F', 30}, {300, true, L'G', 30}}},
         MatchCase{"a card reader shows its card's letter and hides its empty slots",
                   {kReaderSlotA, kReaderSlotB, kReaderSlotC},
                   {{L"\\\\?\\Volume{h}\\", {4}}},
                   {{L'H', L"\\\\?\\Volume{h}\\"}},
-                  {{400, true, L'H'}}},
+                  {{400, true, L'H', 42}}},
         MatchCase{"devices without any letter come once each, after the lettered rows, in disk order",
                   {kEmptyReaderSlotA, kSilentDisk, kStick, kEmptyReaderSlotB},
                   {{L"\\\\?\\Volume{e}\\", {1}}},
                   {{L'E', L"\\\\?\\Volume{e}\\"}},
-                  {{200, true, L'E'}, {500, true, 0}, {600, false, 0}}},
+                  {{200, true, L'E', 20}, {500, true, 0, 51}, {600, false, 0, 60}}},
         MatchCase{"letters of volumes on no known disk (network, CD, unknown volume) are left out",
                   {kStick},
                   {{L"\\\\?\\Volume{cd}\\", {}}, {L"\\\\?\\Volume{e}\\", {1}}},
                   {{L'D', L"\\\\?\\Volume{cd}\\"}, {L'Z', L"\\\\?\\Volume{nowhere}\\"}},
-                  {{200, true, 0}}},
+                  {{200, true, 0, 20}}},
         MatchCase{
             "volume names match regardless of ASCII case and trailing backslash; letters come upper-case",
             {kStick},
             {{L"\\\\?\\Volume{ABCD}\\", {1}}},
             {{L'e', L"\\\\?\\volume{abcd}"}},
-            {{200, true, L'E'}}},
-        MatchCase{"a volume spanning disks takes the first of its disks that is known",
-                  {kSystemDisk, kTwoPartitionDisk},
-                  {{L"\\\\?\\Volume{span}\\", {9, 2, 0}}},
+            {{200, true, L'E', 20}}},
+        MatchCase{"a volume spanning the disks of one device is that device's, named after its first disk",
+                  {kEnclosureBayA, kEnclosureBayB},
+                  {{L"\\\\?\\Volume{span}\\", {9, 8}}},
                   {{L'S', L"\\\\?\\Volume{span}\\"}},
-                  {{300, true, L'S'}, {100, false, 0}}},
+                  {{700, true, L'S', 72}}},
+        MatchCase{"a volume spanning two devices, or a disk not found, is nobody's letter",
+                  {kSystemDisk, kTwoPartitionDisk, kEnclosureBayA},
+                  {{L"\\\\?\\Volume{two}\\", {2, 0}}, {L"\\\\?\\Volume{lost}\\", {8, 11}}},
+                  {{L'S', L"\\\\?\\Volume{two}\\"}, {L'T', L"\\\\?\\Volume{lost}\\"}},
+                  {{100, false, 0, 10}, {300, true, 0, 30}, {700, true, 0, 71}}},
         MatchCase{"no disks, no rows, even with letters present",
                   {},
                   {{L"\\\\?\\Volume{c}\\", {0}}},

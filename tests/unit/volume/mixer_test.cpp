@@ -10,14 +10,13 @@ namespace {
 using fakes::MixerWrite;
 using MixerTest = fakes::SoundTest;
 
-const HWND kOwner = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
-
-TEST_F(MixerTest, ErrorBoxShowsCodeAndTextForEveryCode) {
+TEST_F(MixerTest, ErrorTextShowsCodeAndTextForEveryCode) {
     struct Case {
         MMRESULT code;
         const wchar_t* text;
     };
     const Case cases[] = {
+        {0, L""},
         {1, L"[1] "},
         {2, L"[2] 指定されたデバイスIDは無効です。"},
         {3, L"[3] "},
@@ -33,39 +32,16 @@ TEST_F(MixerTest, ErrorBoxShowsCodeAndTextForEveryCode) {
         {1024, L"[1024] "},
     };
     for (const auto& c : cases) {
-        asks.Clear();
-        ShowMixerError(c.code, kOwner);
-        ASSERT_EQ(asks.Calls().size(), 1u) << c.code;
-        const test_support::AskCall& box = asks.Calls()[0];
-        EXPECT_EQ(box.text, c.text);
-        EXPECT_EQ(box.caption, L"Tavimo");
-        EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
-        EXPECT_EQ(box.owner, kOwner);
-    }
-    asks.Clear();
-    ShowMixerError(MMSYSERR_NOERROR, kOwner);
-    EXPECT_TRUE(asks.Calls().empty());
-}
-
-// While the box is up, losing the activation to it must not close the window; afterwards the flag is
-// as the calling handler left it.
-TEST_F(MixerTest, ErrorBoxHoldsTheBusyFlagAndRestoresIt) {
-    for (const bool before : {false, true}) {
-        asks.Clear();
-        SetBusy(before);
-        ShowMixerError(MMSYSERR_NODRIVER, kOwner);
-        ASSERT_EQ(asks.Calls().size(), 1u);
-        EXPECT_TRUE(asks.Calls()[0].busy);
-        EXPECT_EQ(IsBusy(), before);
+        EXPECT_EQ(MixerErrorText(c.code), c.text) << c.code;
     }
 }
 
 // The mute is the speakers' mute control, found by type: control 2 is the WAVE level on this mixer.
 TEST_F(MixerTest, MuteToggleWritesMinusOneThenZeroToTheSpeakersMute) {
-    EXPECT_EQ(ToggleMixerMute(false), 0);
-    EXPECT_EQ(ToggleMixerMute(true), 1);
-    EXPECT_EQ(ToggleMixerMute(false), 1);
-    EXPECT_EQ(ToggleMixerMute(true), 0);
+    EXPECT_EQ(ToggleMixerMute(false).muted, 0);
+    EXPECT_EQ(ToggleMixerMute(true).muted, 1);
+    EXPECT_EQ(ToggleMixerMute(false).muted, 1);
+    EXPECT_EQ(ToggleMixerMute(true).muted, 0);
     EXPECT_EQ(mixer.writes, (std::vector<MixerWrite>{{1, 0xFFFFFFFF}, {1, 0}}));
     EXPECT_EQ(mixer.Value(2), 65535u);
     EXPECT_TRUE(asks.Calls().empty());
@@ -74,43 +50,67 @@ TEST_F(MixerTest, MuteToggleWritesMinusOneThenZeroToTheSpeakersMute) {
 TEST_F(MixerTest, UnreadableMuteCountsAsOffSoATogglesSwitchesItOn) {
     mixer.unreadable = {1};
     mixer.Value(1) = 0xFFFFFFFF;
-    EXPECT_EQ(ToggleMixerMute(false), 0);
-    EXPECT_EQ(ToggleMixerMute(true), 1);
+    EXPECT_EQ(ToggleMixerMute(false).muted, 0);
+    EXPECT_EQ(ToggleMixerMute(true).muted, 1);
     EXPECT_EQ(mixer.writes, (std::vector<MixerWrite>{{1, 0xFFFFFFFF}}));
 }
 
 TEST_F(MixerTest, WithoutAMuteOnTheSpeakersNothingIsWritten) {
     mixer.lines[0].controls.pop_back();
-    EXPECT_EQ(ToggleMixerMute(true), 0);
+    EXPECT_EQ(ToggleMixerMute(true).muted, 0);
     EXPECT_TRUE(mixer.writes.empty());
     EXPECT_TRUE(asks.Calls().empty());
 }
 
-// "/mute" succeeds only when the switch really changed; a mixer that opened is not enough.
-TEST_F(MixerTest, MuteSwitchSucceedsOnlyWhenTheSwitchWasToggled) {
+// A toggle reports the switch as it reads afterwards, and whether that differs from before ("/mute"
+// succeeds only then): a mixer that opened, or a write it accepted, is not enough.
+TEST_F(MixerTest, ToggleReportsTheSwitchAsItReadsAfterwards) {
     struct Case {
         const char* name;
         void (*arrange)(fakes::FakeMixer&);
         bool toggled;
+        int muted;
         std::vector<MixerWrite> writes;
     };
     const Case cases[] = {
-        {"a mute on the speakers", [](fakes::FakeMixer&) {}, true, {{1, 0xFFFFFFFF}}},
+        {"a mute on the speakers", [](fakes::FakeMixer&) {}, true, 1, {{1, 0xFFFFFFFF}}},
         {"a mute that cannot be read",
          [](fakes::FakeMixer& m) { m.unreadable = {1}; },
          true,
+         1,
          {{1, 0xFFFFFFFF}}},
-        {"no mute on the speakers", [](fakes::FakeMixer& m) { m.lines[0].controls.pop_back(); }, false, {}},
-        {"no speakers line", [](fakes::FakeMixer& m) { m.lines.erase(m.lines.begin()); }, false, {}},
+        {"no mute on the speakers",
+         [](fakes::FakeMixer& m) { m.lines[0].controls.pop_back(); },
+         false,
+         0,
+         {}},
+        {"no speakers line", [](fakes::FakeMixer& m) { m.lines.erase(m.lines.begin()); }, false, 0, {}},
         {"a mute that refuses the change",
          [](fakes::FakeMixer& m) { m.unwritable = {1}; },
          false,
+         0,
          {{1, 0xFFFFFFFF}}},
+        {"a mute that ignores the change",
+         [](fakes::FakeMixer& m) { m.ignoring = {1}; },
+         false,
+         0,
+         {{1, 0xFFFFFFFF}}},
+        {"a muted switch that refuses the change",
+         [](fakes::FakeMixer& m) {
+             m.Value(1) = 0xFFFFFFFF;
+             m.unwritable = {1};
+         },
+         false,
+         1,
+         {{1, 0}}},
     };
     for (const auto& c : cases) {
         mixer = {};
         c.arrange(mixer);
-        EXPECT_EQ(ToggleMuteSwitch(), c.toggled) << c.name;
+        const MixerMute mute = ToggleMixerMute(true);
+        EXPECT_EQ(mute.toggled, c.toggled) << c.name;
+        EXPECT_EQ(mute.muted, c.muted) << c.name;
+        EXPECT_EQ(mute.openError, MMSYSERR_NOERROR) << c.name;
         EXPECT_EQ(mixer.writes, c.writes) << c.name;
         EXPECT_EQ(mixer.opens, mixer.closes) << c.name;
     }
@@ -131,7 +131,7 @@ TEST_F(MixerTest, LevelsAreWrittenTruncatedAndReadBackRoundedToEven) {
     for (const auto& c : cases) {
         mixer.writes.clear();
         mixer.Control(2)->maximum = c.maximum;
-        SetMixerVolume(c.percent, kMixerWaveOut);
+        EXPECT_EQ(SetMixerVolume(c.percent, kMixerWaveOut), MMSYSERR_NOERROR);
         EXPECT_EQ(mixer.writes, (std::vector<MixerWrite>{{2, c.raw}})) << c.percent;
         EXPECT_EQ(GetMixerVolume(kMixerWaveOut), c.readBack) << c.percent;
     }
@@ -145,39 +145,29 @@ TEST_F(MixerTest, LevelsAreWrittenTruncatedAndReadBackRoundedToEven) {
 
 TEST_F(MixerTest, MissingLineOrUnreadableLevelReadsZeroSilently) {
     EXPECT_EQ(GetMixerVolume(kMixerCompactDisc), 0);
-    SetMixerVolume(50, kMixerCompactDisc);
+    EXPECT_EQ(SetMixerVolume(50, kMixerCompactDisc), MMSYSERR_NOERROR); // a missing line is no error
     EXPECT_TRUE(mixer.writes.empty());
     mixer.unreadable = {0};
     EXPECT_EQ(GetMixerVolume(kMixerSpeakers), 0);
     EXPECT_TRUE(asks.Calls().empty());
 }
 
-// Only the setter, the mute and "/mute" report a mixer that cannot be opened; reading a level is silent.
-TEST_F(MixerTest, OnlyChangesAndTheMuteReportAMixerThatWillNotOpen) {
-    struct Case {
-        const char* name;
-        void (*run)();
-        bool box;
-    };
-    const Case cases[] = {
-        {"GetMixerVolume", [] { EXPECT_EQ(GetMixerVolume(kMixerSpeakers), 0); }, false},
-        {"SetMixerVolume", [] { SetMixerVolume(50, kMixerSpeakers, kOwner); }, true},
-        {"ToggleMixerMute read", [] { EXPECT_EQ(ToggleMixerMute(false, kOwner), 0); }, true},
-        {"ToggleMixerMute toggle", [] { EXPECT_EQ(ToggleMixerMute(true, kOwner), 0); }, true},
-        {"ToggleMuteSwitch", [] { EXPECT_FALSE(ToggleMuteSwitch()); }, true},
-    };
+// A mixer that cannot be opened is handed back for the window to report, by the setter and the mute
+// (read or toggled) alike; reading a level just reads 0. Nothing is shown from here.
+TEST_F(MixerTest, ChangesAndTheMuteHandBackAMixerThatWillNotOpen) {
     for (const MMRESULT code : {MMSYSERR_BADDEVICEID, MMSYSERR_NODRIVER}) {
         mixer.openResult = code;
-        for (const auto& c : cases) {
-            asks.Clear();
-            c.run();
-            ASSERT_EQ(asks.Calls().size(), c.box ? 1u : 0u) << c.name;
-            if (c.box) {
-                EXPECT_EQ(asks.Calls()[0].text, MixerErrorText(code)) << c.name;
-            }
+        EXPECT_EQ(GetMixerVolume(kMixerSpeakers), 0);
+        EXPECT_EQ(SetMixerVolume(50, kMixerSpeakers), code);
+        for (const bool toggle : {false, true}) {
+            const MixerMute mute = ToggleMixerMute(toggle);
+            EXPECT_EQ(mute.openError, code) << toggle;
+            EXPECT_EQ(mute.muted, 0) << toggle;
+            EXPECT_FALSE(mute.toggled) << toggle;
         }
     }
     EXPECT_TRUE(mixer.writes.empty());
+    EXPECT_TRUE(asks.Calls().empty());
 }
 
 } // namespace

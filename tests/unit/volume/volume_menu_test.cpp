@@ -16,8 +16,6 @@ using fakes::Step;
 using Kind = VolumeMenuAction::Kind;
 using VolumeMenuTest = fakes::SoundTest;
 
-const HWND kOwner = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
-
 using Texts = std::array<std::optional<std::wstring>, kVolumeButtonCount>;
 Texts TextsOf(const VolumeCaptions& captions) {
     Texts texts;
@@ -87,52 +85,82 @@ TEST(VolumeMenu_Choose, FollowsTheTargetOnlyOnTheMixerPath) {
 
 TEST_F(VolumeMenuTest, WaveButtonThenFiftyPercentSetsTheWaveLineAndEmptiesTheTarget) {
     int target = VolumeButtonClick(kWaveButton).target;
-    EXPECT_EQ(DoVolumeMenuItem(5, target, VolumePath::Mixer, kOwner), S_OK);
+    EXPECT_EQ(DoVolumeMenuItem(5, target, VolumePath::Mixer), MMSYSERR_NOERROR);
     EXPECT_EQ(mixer.writes, (std::vector<MixerWrite>{{2, 32767}}));
     EXPECT_EQ(target, kNoVolumeTarget);
-    EXPECT_EQ(ReadVolumeCaptions(VolumePath::Mixer, kOwner).text[1], L"WA&VE 50");
+    EXPECT_EQ(ReadVolumeCaptions(VolumePath::Mixer).text[1], L"WA&VE 50");
 
     target = VolumeButtonClick(kMasterButton).target;
-    DoVolumeMenuItem(volume_texts::kMuteItem, target, VolumePath::Mixer, kOwner);
+    DoVolumeMenuItem(volume_texts::kMuteItem, target, VolumePath::Mixer);
     EXPECT_EQ(mixer.writes.back(), (MixerWrite{1, 0xFFFFFFFF}));
     EXPECT_EQ(target, kNoVolumeTarget);
 }
 
 TEST_F(VolumeMenuTest, EndpointItemsLeaveTheTargetAndFailQuietly) {
     int target = kMidiButton;
-    EXPECT_EQ(DoVolumeMenuItem(10, target, VolumePath::Endpoint, kOwner), S_OK);
+    EXPECT_EQ(DoVolumeMenuItem(10, target, VolumePath::Endpoint), MMSYSERR_NOERROR);
     EXPECT_EQ(endpoint.scalar, 1.0f);
-    EXPECT_EQ(ReadVolumeCaptions(VolumePath::Endpoint, kOwner).text[0], L"&Master 100");
-    EXPECT_EQ(DoVolumeMenuItem(volume_texts::kMuteItem, target, VolumePath::Endpoint, kOwner), S_OK);
+    EXPECT_EQ(ReadVolumeCaptions(VolumePath::Endpoint).text[0], L"&Master 100");
+    EXPECT_EQ(DoVolumeMenuItem(volume_texts::kMuteItem, target, VolumePath::Endpoint), MMSYSERR_NOERROR);
     EXPECT_TRUE(endpoint.muted);
-    EXPECT_EQ(ReadVolumeCaptions(VolumePath::Endpoint, kOwner).text[0], L"消音 100");
+    EXPECT_EQ(ReadVolumeCaptions(VolumePath::Endpoint).text[0], L"消音 100");
     EXPECT_EQ(target, kMidiButton);
 
     endpoint.failAt = Step::GetDefault;
-    EXPECT_EQ(DoVolumeMenuItem(3, target, VolumePath::Endpoint, kOwner), endpoint.failure);
+    EXPECT_EQ(DoVolumeMenuItem(3, target, VolumePath::Endpoint), MMSYSERR_NOERROR); // nothing to report
     EXPECT_EQ(endpoint.scalar, 1.0f);
     EXPECT_TRUE(asks.Calls().empty());
     EXPECT_TRUE(mixer.writes.empty());
 }
 
+// After the mute item the caption shows the switch as the mixer or endpoint holds it, not as asked.
+TEST_F(VolumeMenuTest, AMuteChangeRefusedOrIgnoredStillShowsUnmuted) {
+    struct Case {
+        const char* name;
+        VolumePath path;
+        void (*arrange)(fakes::FakeMixer&, fakes::FakeEndpoint&);
+    };
+    const Case cases[] = {
+        {"mixer refuses", VolumePath::Mixer,
+         [](fakes::FakeMixer& m, fakes::FakeEndpoint&) { m.unwritable = {1}; }},
+        {"mixer ignores", VolumePath::Mixer,
+         [](fakes::FakeMixer& m, fakes::FakeEndpoint&) { m.ignoring = {1}; }},
+        {"endpoint refuses", VolumePath::Endpoint,
+         [](fakes::FakeMixer&, fakes::FakeEndpoint& e) { e.failAt = Step::SetMute; }},
+        {"endpoint ignores", VolumePath::Endpoint,
+         [](fakes::FakeMixer&, fakes::FakeEndpoint& e) { e.ignoreAt = Step::SetMute; }},
+    };
+    for (const auto& c : cases) {
+        mixer = {};
+        endpoint.failAt = endpoint.ignoreAt = Step::None;
+        c.arrange(mixer, endpoint);
+        int target = kMasterButton;
+        DoVolumeMenuItem(volume_texts::kMuteItem, target, c.path);
+        EXPECT_EQ(ReadVolumeCaptions(c.path).text[0], L"&Master 100") << c.name;
+    }
+    EXPECT_TRUE(asks.Calls().empty());
+}
+
 TEST_F(VolumeMenuTest, MixerCaptionsShowAllFourLinesWithMidiOnM) {
     mixer.Value(0) = 26214; // 40 %
     mixer.Value(2) = 49151; // 75 %
-    EXPECT_EQ(TextsOf(ReadVolumeCaptions(VolumePath::Mixer, kOwner)),
+    EXPECT_EQ(TextsOf(ReadVolumeCaptions(VolumePath::Mixer)),
               (Texts{L"&Master 40", L"WA&VE 75", L"&MIDI 0", L"&CD 0"}));
     mixer.Value(1) = 0xFFFFFFFF;
-    EXPECT_EQ(TextsOf(ReadVolumeCaptions(VolumePath::Mixer, kOwner)),
+    EXPECT_EQ(TextsOf(ReadVolumeCaptions(VolumePath::Mixer)),
               (Texts{L"消音 40", L"WA&VE 75", L"&MIDI 0", L"&CD 0"}));
     EXPECT_TRUE(asks.Calls().empty());
 }
 
-TEST_F(VolumeMenuTest, MixerThatWillNotOpenShowsOneBoxPerRefreshAndZeros) {
+// The window shows one box per refresh from the error handed back; the captions read zeros.
+TEST_F(VolumeMenuTest, MixerThatWillNotOpenReadsZerosAndHandsBackItsError) {
     mixer.openResult = MMSYSERR_NODRIVER;
-    EXPECT_EQ(TextsOf(ReadVolumeCaptions(VolumePath::Mixer, kOwner)),
-              (Texts{L"&Master 0", L"WA&VE 0", L"&MIDI 0", L"&CD 0"}));
-    ASSERT_EQ(asks.Calls().size(), 1u);
-    EXPECT_EQ(asks.Calls()[0].text, L"[6] 利用可能なミキサーデバイスがありません。");
-    EXPECT_EQ(asks.Calls()[0].owner, kOwner);
+    const VolumeCaptions captions = ReadVolumeCaptions(VolumePath::Mixer);
+    EXPECT_EQ(TextsOf(captions), (Texts{L"&Master 0", L"WA&VE 0", L"&MIDI 0", L"&CD 0"}));
+    EXPECT_EQ(captions.mixerError, MMSYSERR_NODRIVER);
+    int target = kWaveButton;
+    EXPECT_EQ(DoVolumeMenuItem(5, target, VolumePath::Mixer), MMSYSERR_NODRIVER);
+    EXPECT_TRUE(asks.Calls().empty());
 }
 
 TEST_F(VolumeMenuTest, EndpointCaptionIsTheMasterOnlyAndNothingWhenItFails) {
@@ -152,7 +180,7 @@ TEST_F(VolumeMenuTest, EndpointCaptionIsTheMasterOnlyAndNothingWhenItFails) {
         endpoint.muted = c.muted;
         endpoint.scalar = c.scalar;
         endpoint.failAt = c.failAt;
-        EXPECT_EQ(TextsOf(ReadVolumeCaptions(VolumePath::Endpoint, kOwner)),
+        EXPECT_EQ(TextsOf(ReadVolumeCaptions(VolumePath::Endpoint)),
                   (Texts{c.master, std::nullopt, std::nullopt, std::nullopt}));
     }
     EXPECT_TRUE(asks.Calls().empty());
@@ -176,17 +204,17 @@ TEST_F(VolumeMenuTest, RefreshRewritesOnlyTheCaptionsItCouldRead) {
     };
 
     endpoint.failAt = Step::GetDefault;
-    UpdateVolumeCaptions(VolumePath::Endpoint, kOwner, buttons);
+    UpdateVolumeCaptions(VolumePath::Endpoint, buttons);
     for (int i = 0; i < kVolumeButtonCount; ++i)
         EXPECT_EQ(textOf(buttons[i]), design[i]);
 
     endpoint.failAt = Step::None;
     endpoint.scalar = 0.4f;
-    UpdateVolumeCaptions(VolumePath::Endpoint, kOwner, buttons);
+    UpdateVolumeCaptions(VolumePath::Endpoint, buttons);
     EXPECT_EQ(textOf(buttons[0]), L"&Master 40");
     EXPECT_EQ(textOf(buttons[2]), L"M&IDI 100");
 
-    UpdateVolumeCaptions(VolumePath::Mixer, kOwner, buttons);
+    UpdateVolumeCaptions(VolumePath::Mixer, buttons);
     EXPECT_EQ(textOf(buttons[2]), L"&MIDI 0");
 
     const VolumeButtonLayout layout = VolumeButtonLayoutOf(buttons);
@@ -251,11 +279,18 @@ TEST_F(VolumeMenuTest, MixerWheelStepsTheLineUnderTheCursorByOnePoint) {
     for (const auto& c : cases) {
         mixer.writes.clear();
         mixer.Value(c.control) = c.before;
-        EXPECT_EQ(WheelVolumeStep(c.at, c.raise, kLayout, VolumePath::Mixer, kOwner), c.refresh)
-            << c.at.x << "," << c.at.y;
+        const WheelStep step = WheelVolumeStep(c.at, c.raise, kLayout, VolumePath::Mixer);
+        EXPECT_EQ(step.refresh, c.refresh) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(step.mixerError, MMSYSERR_NOERROR) << c.at.x << "," << c.at.y;
         EXPECT_EQ(mixer.writes, c.writes) << c.at.x << "," << c.at.y;
     }
     EXPECT_TRUE(asks.Calls().empty());
+
+    // A mixer that won't open: the step is handed back for the window's box, and the captions refresh.
+    mixer.openResult = MMSYSERR_NODRIVER;
+    const WheelStep step = WheelVolumeStep({470, 120}, true, kLayout, VolumePath::Mixer);
+    EXPECT_TRUE(step.refresh);
+    EXPECT_EQ(step.mixerError, MMSYSERR_NODRIVER);
 }
 
 TEST_F(VolumeMenuTest, EndpointWheelStepsTheMasterByOnePoint) {
@@ -279,7 +314,7 @@ TEST_F(VolumeMenuTest, EndpointWheelStepsTheMasterByOnePoint) {
     for (const auto& c : cases) {
         endpoint.scalar = c.before;
         endpoint.failAt = c.failAt;
-        EXPECT_EQ(WheelVolumeStep(c.at, c.raise, kLayout, VolumePath::Endpoint, kOwner), c.refresh);
+        EXPECT_EQ(WheelVolumeStep(c.at, c.raise, kLayout, VolumePath::Endpoint).refresh, c.refresh);
         EXPECT_EQ(endpoint.scalar, c.after) << c.before << (c.raise ? " up" : " down");
     }
     EXPECT_TRUE(asks.Calls().empty());

@@ -1,0 +1,67 @@
+#include "chores/close_windows.h"
+
+#include "listed_windows.h"
+#include "platform/unique_handle.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace tavimo {
+namespace {
+
+std::map<HWND, int> g_closes;
+HWND g_startsPass = nullptr; // this window starts a second pass from inside its WM_CLOSE, once
+std::vector<bool> g_secondPasses;
+
+LRESULT CALLBACK CountCloses(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_CLOSE) {
+        ++g_closes[hwnd];
+        if (hwnd == g_startsPass) {
+            g_startsPass = nullptr;
+            g_secondPasses.push_back(CloseAllWindows(CloseMode::Normal, hwnd));
+        }
+        return 0; // stays, so the pass can meet it again
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// A visible, titled top-level window of this thread that counts the WM_CLOSE it gets.
+unique_hwnd CountingWindow(const wchar_t* title) {
+    unique_hwnd window(::CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr,
+                                         nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    ::SetWindowSubclass(window.get(), &CountCloses, 1, 0);
+    ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+    return window;
+}
+
+// A message that runs while a pass waits (a menu chosen meanwhile) may start another pass: that one
+// does nothing, so no window is asked twice.
+TEST(CloseAll_Pass, APassStartedWhileOneRunsDoesNothing) {
+    const unique_hwnd first = CountingWindow(L"first"), second = CountingWindow(L"second");
+    test_support::ListedWindows listed;
+    listed.Set({first.get(), second.get()});
+    g_closes.clear();
+    g_secondPasses.clear();
+    g_startsPass = first.get();
+    // The system calls a thread hung that has taken no message for 5 s, this one included.
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+
+    EXPECT_FALSE(CloseAllWindows(CloseMode::Normal));
+    EXPECT_EQ(g_secondPasses, std::vector<bool>{false});
+    EXPECT_EQ(g_closes[first.get()], 1);
+    EXPECT_EQ(g_closes[second.get()], 1);
+
+    // Over: the next pass runs again.
+    CloseAllWindows(CloseMode::Normal);
+    EXPECT_EQ(g_closes[second.get()], 2);
+}
+
+} // namespace
+} // namespace tavimo
