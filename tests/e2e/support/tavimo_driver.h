@@ -142,4 +142,17 @@ bool BringToFront(HWND window);
 // The first selected row of a list view in another process, -1 for none.
 int SelectedRow(HWND list);
 
+// Every row of a list view in another process, each as the texts of its first `columns` columns.
+std::vector<std::vector<std::wstring>> ListCells(HWND list, int columns);
+
+// Selects the row (and only it) of a list view in another process, as a click on it would.
+bool SelectListRow(HWND list, int row);
+
+// The middle of a list view row on the screen; nothing when the list can't tell.
+std::optional<POINT> ListRowCenter(HWND list, int row);
+
+// A real click of the right (or left) mouse button at a point of the screen, the pointer moved there
+// first. Make the window under it the foreground window first.
+void MouseClickAt(POINT screen, bool right);
+
 } // namespace e2e
