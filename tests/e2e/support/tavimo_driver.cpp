@@ -1,5 +1,6 @@
 #include "tavimo_driver.h"
 
+#include "wine_app_version.h"
 #include "window_png.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,25 @@
 namespace e2e {
 
 namespace {
+
+// The whole run as an older Windows when CTest asks for one (TAVIMO_E2E_WINDOWS=win7, win81): the
+// same tests then prove the program on that version's paths.
+class WindowsOfTheRun : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        wchar_t version[32] = {};
+        const DWORD length = ::GetEnvironmentVariableW(L"TAVIMO_E2E_WINDOWS", version, 32);
+        if (length > 0 && length < 32) {
+            reported_.emplace(version);
+        }
+    }
+    void TearDown() override { reported_.reset(); }
+
+  private:
+    std::optional<ReportedWindows> reported_;
+};
+[[maybe_unused]] const ::testing::Environment* const g_windowsOfTheRun =
+    ::testing::AddGlobalTestEnvironment(new WindowsOfTheRun);
 
 std::wstring ModuleFolder() {
     wchar_t path[MAX_PATH] = {};

@@ -10,6 +10,7 @@
 #include "chores/screen_saver.h"
 #include "devices/cd_device.h"
 #include "platform/ini_file.h"
+#include "platform/newer_functions.h"
 
 #include "sandbox.h"
 #include "switch_keys.h"
@@ -285,7 +286,7 @@ class InputMutation_Settings : public ::testing::Test {
     int written_ = 0;
     std::wstring path_ = sandbox_.Path(L"setting.ini");
     SizeLimits limits_ = WindowSizeLimits(nullptr);
-    UINT dpi_ = ::GetDpiForSystem();
+    UINT dpi_ = SystemDpi();
     POINT screen_{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     POINT screenTwips_{PixelsToTwips(screen_.x, dpi_), PixelsToTwips(screen_.y, dpi_)};
     RECT virtualTwips_{
