@@ -95,7 +95,7 @@ std::vector<std::string> PowerCalls(const WineDebugLog& log, DWORD process) {
 class Power : public ::testing::TestWithParam<PowerItem> {
   protected:
     void SetUp() override {
-        if (const std::string why = WineDebugLogMissing(); !why.empty()) {
+        if (const std::wstring why = WineDebugLogMissing(); !why.empty()) {
             GTEST_SKIP() << kCannotRunHere << why;
         }
         ASSERT_TRUE(relay_.Set());

@@ -145,7 +145,7 @@ constexpr std::int64_t kToleranceMs = 500;
 class Time : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const std::string& why : {PrivateNetworkMissing(), WineDebugLogMissing()}) {
+        for (const std::wstring& why : {PrivateNetworkMissing(), WineDebugLogMissing()}) {
             if (!why.empty()) {
                 GTEST_SKIP() << kCannotRunHere << why;
             }

@@ -20,15 +20,6 @@ std::optional<std::wstring> Variable(const wchar_t* name) {
     return value;
 }
 
-std::string Narrow(const std::wstring& text) {
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                             0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
-                          nullptr, nullptr);
-    return narrow;
-}
-
 // A run of hexadecimal digits ending in a colon at `at`; moves past the colon.
 std::optional<DWORD> HexField(const std::string& line, size_t& at) {
     const size_t colon = line.find(':', at);
@@ -48,16 +39,16 @@ std::string LogText() {
 
 } // namespace
 
-std::string WineDebugLogMissing() {
+std::wstring WineDebugLogMissing() {
     if (!tavimo::test_support::RunningUnderWine()) {
-        return "Wine's debug output exists under Wine only";
+        return L"Wine's debug output exists under Wine only";
     }
     const std::optional<std::wstring> log = Variable(L"TAVIMO_TEST_WINE_LOG");
     if (!log) {
-        return "not started through scripts/wine-test-wrap.sh, which copies Wine's debug output into a file";
+        return L"not started through scripts/wine-test-wrap.sh, which copies Wine's debug output into a file";
     }
     if (!FileExists(*log)) {
-        return "the copy of Wine's debug output, " + Narrow(*log) + ", is missing";
+        return L"the copy of Wine's debug output, " + *log + L", is missing";
     }
     return {};
 }
@@ -95,15 +86,15 @@ std::vector<std::string> WineDebugLog::Lines(DWORD process, std::string_view sta
     return found;
 }
 
-std::string PrivateNetworkMissing() {
+std::wstring PrivateNetworkMissing() {
     if (!tavimo::test_support::RunningUnderWine()) {
-        return "the private network is made for Wine only";
+        return L"the private network is made for Wine only";
     }
     if (const std::optional<std::wstring> why = Variable(L"TAVIMO_TEST_NO_PRIVATE_NETWORK")) {
-        return Narrow(*why);
+        return *why;
     }
     if (Variable(L"TAVIMO_TEST_PRIVATE_NETWORK") != L"1") {
-        return "not started through scripts/wine-test-wrap.sh --host, which makes the private network";
+        return L"not started through scripts/wine-test-wrap.sh --host, which makes the private network";
     }
     return {};
 }

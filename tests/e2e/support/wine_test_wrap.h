@@ -15,7 +15,7 @@ namespace e2e {
 inline constexpr char kCannotRunHere[] = "cannot run here: ";
 
 // Why Wine's debug output can't be read here; empty when it can.
-std::string WineDebugLogMissing();
+std::wstring WineDebugLogMissing();
 
 // This process's environment with WINEDEBUG set so that a process started with it writes the given debug
 // channels (such as "err+sync") and nothing else to the log, each line led by its process id.
@@ -41,6 +41,6 @@ class WineDebugLog {
 
 // Why this test is not in a network of its own, where the script's host names are 127.0.0.1; empty when
 // it is.
-std::string PrivateNetworkMissing();
+std::wstring PrivateNetworkMissing();
 
 } // namespace e2e
