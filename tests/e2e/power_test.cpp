@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -98,7 +99,9 @@ class Power : public ::testing::TestWithParam<PowerItem> {
         if (const std::wstring why = WineDebugLogMissing(); !why.empty()) {
             GTEST_SKIP() << kCannotRunHere << why;
         }
-        ASSERT_TRUE(relay_.Set());
+        // Only once it is sure to be Wine's registry.
+        relay_.emplace();
+        ASSERT_TRUE(relay_->Set());
     }
 
     // Chooses the item and answers its question under "Windows の終了"; returns once the window has
@@ -115,7 +118,7 @@ class Power : public ::testing::TestWithParam<PowerItem> {
         ::SendMessageTimeoutW(run.window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
     }
 
-    RelayOnlyExitWindows relay_;
+    std::optional<RelayOnlyExitWindows> relay_;
     WineDebugLog log_;
 };
 
