@@ -42,20 +42,29 @@ done
 # Linux path -> the same file through Wine's Z: drive.
 winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
-# The command with its stderr copied into the log; returns the command's status.
-run_logged() { # run_logged LOG COMMAND...
-    local log=$1 status=0
-    shift
+# The command with its stderr copied into the log; returns the command's status. STOP runs after the
+# command, before the copy is awaited: the copy ends once every process that inherited the stderr is gone.
+run_logged() { # run_logged LOG STOP COMMAND...
+    local log=$1 stop=$2 status=0 copy
+    shift 2
     : >"$log"
     mkfifo "$log.pipe"
     # The relay channel's traffic (every DLL's start, every call it lists) is for the test to read, not
     # for the output.
     tee -a "$log" <"$log.pipe" | grep --line-buffered -Ev '^[0-9a-f]+:[0-9a-f]+:(Call|Ret|Starting) ' >&2 &
-    local copy=$!
+    copy=$!
     TAVIMO_TEST_WINE_LOG=$(winpath "$log") "$@" 2>"$log.pipe" || status=$?
-    # The copy ends once every process that inherited the stderr is gone.
+    $stop
     wait "$copy" || true
     return "$status"
+}
+
+# The private prefix's server and everything it still runs (its services and desktop inherited the
+# test's stderr) go before the namespaces do.
+# shellcheck disable=SC2317 # called through run_logged's STOP
+stop_private_server() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
 }
 
 # Makes the loopback device, the hosts file and the prefix's overlay in the new namespaces.
@@ -81,10 +90,7 @@ if [[ -n $inside ]]; then
     : >"$inside/entered"
     export WINEPREFIX=$layer/prefix TAVIMO_TEST_PRIVATE_NETWORK=1
     status=0
-    run_logged "$layer/wine.log" "$@" || status=$?
-    # The prefix's own server and everything it still runs go before the namespaces do.
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    run_logged "$layer/wine.log" stop_private_server "$@" || status=$?
     exit "$status"
 fi
 
@@ -93,7 +99,7 @@ trap 'rm -rf "$work"' EXIT
 
 if ((${#hosts[@]} == 0)); then
     status=0
-    run_logged "$work/wine.log" "$@" || status=$?
+    run_logged "$work/wine.log" : "$@" || status=$?
     exit "$status"
 fi
 
@@ -113,5 +119,5 @@ reason=$(tr '\n' ' ' <"$work/setup.log" 2>/dev/null || true)
 reason="no network namespace of its own could be made (root is needed): ${reason:-unknown failure}"
 echo "$prog: $reason" >&2
 status=0
-TAVIMO_TEST_NO_PRIVATE_NETWORK=$reason run_logged "$work/wine.log" "$@" || status=$?
+TAVIMO_TEST_NO_PRIVATE_NETWORK=$reason run_logged "$work/wine.log" : "$@" || status=$?
 exit "$status"
