@@ -9,6 +9,7 @@ packages=(
     wine wine64 xvfb fonts-ipafont-gothic fonts-wine
     locales googletest
     pulseaudio
+    iproute2
     clang-format
     clang-16 libclang-rt-16-dev
 )

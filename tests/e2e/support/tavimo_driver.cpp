@@ -311,7 +311,11 @@ void Process::Kill() const {
     }
 }
 
-Process Launch(const std::wstring& exe, const std::wstring& arguments) {
+namespace {
+
+// Starts the program in its own folder; `output`, when given, becomes its standard output and error.
+Process Start(const std::wstring& exe, const std::wstring& arguments, std::wstring environment,
+              HANDLE output) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) {
         commandLine += L" " + arguments;
@@ -319,29 +323,46 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments) {
     const std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    if (output) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.c_str(), &startup, &info)) {
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, output ? TRUE : FALSE,
+                          environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                          environment.empty() ? nullptr : environment.data(), folder.c_str(), &startup,
+                          &info)) {
         return {};
     }
     ::CloseHandle(info.hThread);
     return Process(info.hProcess, info.dwProcessId);
 }
 
-Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug) {
-    // This process's environment with WINEDEBUG replaced: Wine reads it when the new process starts.
+} // namespace
+
+std::wstring EnvironmentWith(std::wstring_view name, std::wstring_view value) {
+    const std::wstring prefix = std::wstring(name) + L"=";
     std::wstring environment;
     if (wchar_t* block = ::GetEnvironmentStringsW()) {
         for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
-            if (::_wcsnicmp(entry, L"WINEDEBUG=", 10) != 0) {
+            if (::_wcsnicmp(entry, prefix.c_str(), prefix.size()) != 0) {
                 environment.append(entry).push_back(L'\0');
             }
         }
         ::FreeEnvironmentStringsW(block);
     }
-    environment.append(L"WINEDEBUG=" + debug.channels).push_back(L'\0');
+    environment.append(prefix).append(value).push_back(L'\0');
     environment.push_back(L'\0');
+    return environment;
+}
 
+Process Launch(const std::wstring& exe, const std::wstring& arguments, const std::wstring& environment) {
+    return Start(exe, arguments, environment, nullptr);
+}
+
+Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     const HANDLE log =
         ::CreateFileW(debug.logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -349,31 +370,14 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments, const Win
     if (log == INVALID_HANDLE_VALUE) {
         return {};
     }
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    if (!arguments.empty()) {
-        commandLine += L" " + arguments;
-    }
-    const std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = log;
-    startup.hStdError = log; // Wine's debug channels write to the process's stderr
-    PROCESS_INFORMATION info{};
-    const BOOL started =
-        ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                         environment.data(), folder.c_str(), &startup, &info);
+    Process process = Start(exe, arguments, EnvironmentWith(L"WINEDEBUG", debug.channels), log);
     ::CloseHandle(log);
-    if (!started) {
-        return {};
-    }
-    ::CloseHandle(info.hThread);
-    return Process(info.hProcess, info.dwProcessId);
+    return process;
 }
 
-Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments) {
-    Running run{Launch(folder.Exe(), arguments)};
+Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments,
+                    const std::wstring& environment) {
+    Running run{Launch(folder.Exe(), arguments, environment)};
     run.window = WaitForMainWindow(run.process);
     return run;
 }

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace e2e {
@@ -87,11 +88,17 @@ class Process {
     DWORD id_ = 0;
 };
 
-Process Launch(const std::wstring& exe, const std::wstring& arguments);
+// This process's environment block with one variable set (or replaced), for Launch.
+std::wstring EnvironmentWith(std::wstring_view name, std::wstring_view value);
+
+// `environment`: a whole environment block (EnvironmentWith, WineDebugEnvironment); empty for this
+// process's own.
+Process Launch(const std::wstring& exe, const std::wstring& arguments, const std::wstring& environment = {});
 
 // Wine's debug channels for one launched process (WINEDEBUG in its environment only, for example
-// L"fixme+powrprof" or L"+mci") and the file its stdout and stderr are appended to: Wine names a
-// stubbed or traced call and its arguments there, so a test can see a call Wine cannot perform.
+// L"fixme+powrprof" or L"+mci") and the file its stdout and stderr are appended to. Measured: Wine
+// writes the debug channels themselves not to those handles but to the Unix stderr the process
+// inherited, which is the test's own; a test reads them through WineDebugLog (wine_test_wrap.h).
 struct WineDebug {
     std::wstring channels;
     std::wstring logFile;
@@ -103,7 +110,8 @@ struct Running {
     Process process;
     HWND window = nullptr;
 };
-Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments = L"");
+Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments = L"",
+                    const std::wstring& environment = {});
 
 // A visible top-level window of the process with this class (and title, when given), polled until the
 // timeout.
