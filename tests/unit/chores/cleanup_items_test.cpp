@@ -4,6 +4,7 @@
 
 #include "sandbox.h"
 #include "scoped_environment.h"
+#include "user_traces.h"
 
 #include <shlobj.h>
 
@@ -30,29 +31,16 @@ TEST(CleanupItems, TemporaryFilesItemEmptiesTheTemporaryFolder) {
     EXPECT_TRUE(Exists(temp));
 }
 
-// The shell keeps the list as the RecentDocs key (Wine leaves the shortcut files; Windows removes both).
 TEST(CleanupItems, RecentDocumentsItemEmptiesTheList) {
     Sandbox sandbox;
     const std::wstring document = sandbox.Path(L"document.txt");
     WriteFileOfSize(document, 10);
     ::SHAddToRecentDocs(SHARD_PATHW, document.c_str());
-    const wchar_t* const list = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs";
-    const auto listed = [list] {
-        HKEY key = nullptr;
-        if (::RegOpenKeyExW(HKEY_CURRENT_USER, list, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-            return false;
-        }
-        DWORD values = 0;
-        ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
-                           nullptr, nullptr, nullptr);
-        ::RegCloseKey(key);
-        return values > 0;
-    };
-    ASSERT_TRUE(listed());
+    ASSERT_GT(test_support::RecentDocsCount(), 0u);
 
     EXPECT_TRUE(RunCleanup(CleanupItem::ClearRecentDocs));
 
-    EXPECT_FALSE(listed());
+    EXPECT_EQ(test_support::RecentDocsCount(), 0u);
 }
 
 } // namespace
