@@ -449,6 +449,23 @@ int SelectedRow(HWND list) {
     return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
+bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys) {
+    if (!BringToFront(window)) {
+        return false;
+    }
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    TypeKeys({menu}, VK_MENU);
+    // An open popup menu is a window of the program's own, of the system's menu class.
+    if (!WaitForWindow(processId, L"#32768", nullptr, 5s)) {
+        return false;
+    }
+    for (const WORD key : keys) {
+        TypeKeys({key});
+    }
+    return true;
+}
+
 std::wstring MessageBoxText(HWND box) {
     wchar_t text[2048] = {};
     ::GetDlgItemTextW(box, 0xFFFF, text, 2048);

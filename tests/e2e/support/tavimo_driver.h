@@ -163,4 +163,10 @@ std::optional<POINT> ListRowCenter(HWND list, int row);
 // first. Make the window under it the foreground window first.
 void MouseClickAt(POINT screen, bool right);
 
+// Chooses a menu item as a keyboard user does: brings the window to the front, opens the menu bar's
+// menu with Alt and its access key `menu`, and once its popup is up types `keys` there. An access key
+// finds the item by its caption, so an item wired to another item's command shows. False when the
+// window could not be brought to the front or no popup opened.
+bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys);
+
 } // namespace e2e
