@@ -7,6 +7,7 @@
 #include "sandbox.h"
 #include "scoped_environment.h"
 #include "user_traces.h"
+#include "wine_test_wrap.h"
 
 #include <shlobj.h>
 
@@ -27,28 +28,31 @@ struct Route {
     std::vector<WORD> menuKeys = {};
 };
 
-// Runs the item to its end. `answer` plays the user while it runs (it may answer a box); `ran` tells
-// that the item has done its work, which the menu, unlike a process's exit, does not announce: once it
-// holds, the caption put back shows the item has ended.
-void RunItem(const TavimoFolder& folder, const Route& route, const std::function<bool()>& ran,
-             const std::function<void(const Process&)>& answer = {}) {
+// Runs the item to its end, in a program given `environment` (empty: this process's own). `answer` plays
+// the user meanwhile (it may answer a box). `ran` tells that the item has done its work: a switch's end
+// is its process's, but a menu item announces none, so once `ran` holds the caption put back shows it.
+void RunItem(const TavimoFolder& folder, const Route& route, const std::function<bool(const Process&)>& ran,
+             const std::function<void(const Process&)>& answer = {}, const std::wstring& environment = {}) {
     const std::wstring name = route.name;
     if (route.menuKeys.empty()) {
-        Process process = Launch(folder.Exe(), route.name);
+        Process process = Launch(folder.Exe(), route.name, environment);
         if (answer) {
             answer(process);
         }
         EXPECT_EQ(process.Wait(30s), std::optional<DWORD>(0)) << name;
+        EXPECT_TRUE(WaitFor([&] { return ran(process); }, 10s))
+            << name << L": the switch did not do its work";
         EXPECT_FALSE(FileExists(folder.File(L"setting.ini"))) << name << L": a switch keeps to its chore";
         return;
     }
-    auto [process, window] = StartWindow(folder);
+    auto [process, window] = StartWindow(folder, L"", environment);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(ChooseMenuItem(window, 'D', route.menuKeys)) << name;
     if (answer) {
         answer(process);
     }
-    EXPECT_TRUE(WaitFor(ran, 10s)) << name << L": the item did not do its work";
+    EXPECT_TRUE(WaitFor([&process = process, &ran] { return ran(process); }, 10s))
+        << name << L": the item did not do its work";
     EXPECT_TRUE(WaitFor([window = window] { return WindowText(window) == L"Tavimo"; }, 30s)) << name;
     EXPECT_EQ(CloseAndWait(process, window), 0u) << name;
 }
@@ -71,7 +75,7 @@ TEST(Cleanup_UrlCache, CacheItemsDeleteThePagesAndCookieItemsTheCookies) {
         }
         const char* deleted = c.cookies ? kCacheEntries[2].url : kCacheEntries[0].url;
 
-        RunItem(folder, c.route, [deleted] { return !InCache(deleted); });
+        RunItem(folder, c.route, [deleted](const Process&) { return !InCache(deleted); });
 
         for (const auto& entry : kCacheEntries) {
             EXPECT_EQ(InCache(entry.url), entry.cookie != c.cookies)
@@ -93,7 +97,7 @@ TEST(Cleanup_RecentDocuments, SwitchAndMenuItemEmptyTheList) {
         ::SHAddToRecentDocs(SHARD_PATHW, document.c_str());
         ASSERT_GT(RecentDocsCount(), 0u);
 
-        RunItem(folder, route, [] { return RecentDocsCount() == 0; });
+        RunItem(folder, route, [](const Process&) { return RecentDocsCount() == 0; });
 
         EXPECT_EQ(RecentDocsCount(), 0u) << route.name;
     }
@@ -108,9 +112,41 @@ TEST(Cleanup_TempFiles, MenuItemEmptiesTheTemporaryFolder) {
     ScopedEnvironment tmp(L"TMP", temp.Path().c_str());
     ScopedEnvironment temporary(L"TEMP", temp.Path().c_str());
 
-    RunItem(folder, {L"一時ファイルの削除(&T)", {'T'}}, [&old] { return !FileExists(old); });
+    RunItem(folder, {L"一時ファイルの削除(&T)", {'T'}}, [&old](const Process&) { return !FileExists(old); });
 
     EXPECT_FALSE(FileExists(old));
+}
+
+// Wine keeps no URL history: its history object's methods are stubs that name themselves on Wine's
+// debug channel. So what can be seen is that the program reached the history's ClearHistory, and that
+// it called no other method of it (a wrong slot would); not that any history went.
+TEST(Cleanup_UrlHistory, SwitchAndMenuItemCallClearHistoryAndNothingElse) {
+    if (const std::wstring why = WineDebugLogMissing(); !why.empty()) {
+        GTEST_SKIP() << kCannotRunHere << why;
+    }
+    TavimoFolder folder;
+    // The last item of the menu, which shares R with the recent-documents item.
+    const Route routes[] = {{L"/history"}, {L"IEのURL履歴を削除(&R)", {VK_UP, VK_RETURN}}};
+    for (const auto& route : routes) {
+        const WineDebugLog log;
+        DWORD program = 0;
+        const auto historyCalls = [&log, &program] {
+            return log.Lines(program, "fixme:ieframe:UrlHistoryStg_");
+        };
+
+        RunItem(
+            folder, route,
+            [&](const Process& process) {
+                program = process.Id();
+                return !historyCalls().empty();
+            },
+            {}, WineDebugEnvironment(L"fixme+ieframe"));
+
+        const std::vector<std::string> calls = historyCalls();
+        ASSERT_EQ(calls.size(), 1u) << route.name;
+        EXPECT_TRUE(calls[0].starts_with("fixme:ieframe:UrlHistoryStg_ClearHistory"))
+            << route.name << L": " << calls[0].c_str();
+    }
 }
 
 TEST(Cleanup_RecycleBin, AsksWithCountAndSizeAndOnlyOkEmpties) {
@@ -147,7 +183,7 @@ TEST(Cleanup_RecycleBin, AsksWithCountAndSizeAndOnlyOkEmpties) {
 
         HWND box = nullptr;
         RunItem(
-            folder, c.route, [&box] { return box && !::IsWindow(box); },
+            folder, c.route, [&](const Process&) { return !c.answer || (box && !::IsWindow(box)); },
             [&](const Process& process) {
                 if (!c.answer) {
                     return;
