@@ -357,6 +357,28 @@ Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments) {
     return run;
 }
 
+SystemProgramStandIn::SystemProgramStandIn(const std::wstring& name) : name_(name) {
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    path_ = std::wstring(system) + L"\\" + name;
+    // Wine's own file stays beside it, to be put back at the end.
+    if (!::CopyFileW(path_.c_str(), (path_ + L".original").c_str(), FALSE) ||
+        !::CopyFileW((BinDir() + L"\\stand_in_program.exe").c_str(), path_.c_str(), FALSE)) {
+        return;
+    }
+    const wchar_t native[] = L"native";
+    installed_ = ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", name.c_str(), REG_SZ,
+                                   native, sizeof native) == ERROR_SUCCESS;
+}
+
+SystemProgramStandIn::~SystemProgramStandIn() {
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", name_.c_str());
+    const std::wstring original = path_ + L".original";
+    if (::CopyFileW(original.c_str(), path_.c_str(), FALSE)) {
+        ::DeleteFileW(original.c_str());
+    }
+}
+
 HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title,
                    std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -420,8 +442,44 @@ bool BringToFront(HWND window) {
     return WaitFor([&] { return ::GetForegroundWindow() == window; });
 }
 
+Bystander::Bystander() {
+    // Shown without taking the activation: it must only take it when the test says so.
+    window_ = ::CreateWindowExW(0, L"STATIC", L"bystander", WS_OVERLAPPEDWINDOW, 600, 400, 120, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+}
+
+Bystander::~Bystander() {
+    ::DestroyWindow(window_);
+}
+
+void Bystander::Activate() const {
+    ::SetForegroundWindow(window_);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+}
+
 int SelectedRow(HWND list) {
     return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys) {
+    if (!BringToFront(window)) {
+        return false;
+    }
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    TypeKeys({menu}, VK_MENU);
+    // An open popup menu is a window of the program's own, of the system's menu class.
+    if (!WaitForWindow(processId, L"#32768", nullptr, 5s)) {
+        return false;
+    }
+    for (const WORD key : keys) {
+        TypeKeys({key});
+    }
+    return true;
 }
 
 std::wstring MessageBoxText(HWND box) {

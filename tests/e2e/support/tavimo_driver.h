@@ -105,6 +105,27 @@ struct Running {
 };
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments = L"");
 
+// One of the system folder's programs (L"notepad.exe", ...) replaced by tests/fixtures/stand_in_program
+// for the scope, with Wine told to run the file rather than its own built-in program. The stand-in
+// writes down how it was started in <name without .exe>.log in its current folder, which a program
+// it was started by without a folder of its own hands down: Tavimo.exe's, for Launch and StartWindow.
+class SystemProgramStandIn {
+  public:
+    explicit SystemProgramStandIn(const std::wstring& name);
+    ~SystemProgramStandIn();
+    SystemProgramStandIn(const SystemProgramStandIn&) = delete;
+    SystemProgramStandIn& operator=(const SystemProgramStandIn&) = delete;
+
+    bool Installed() const { return installed_; }
+    // The full path of the program it stands in for.
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    std::wstring name_;
+    std::wstring path_;
+    bool installed_ = false;
+};
+
 // A visible top-level window of the process with this class (and title, when given), polled until the
 // timeout.
 HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr,
@@ -139,7 +160,27 @@ void TypeKeys(std::initializer_list<WORD> keys, WORD modifier = 0);
 // Brings the window to the foreground as a click would; true once it is there.
 bool BringToFront(HWND window);
 
+// A plain window of the test's own that takes the activation away from Tavimo. Make it before Tavimo
+// starts, so that its appearing can't take the activation.
+class Bystander {
+  public:
+    Bystander();
+    ~Bystander();
+    Bystander(const Bystander&) = delete;
+    Bystander& operator=(const Bystander&) = delete;
+    void Activate() const;
+
+  private:
+    HWND window_ = nullptr;
+};
+
 // The first selected row of a list view in another process, -1 for none.
 int SelectedRow(HWND list);
+
+// Chooses a menu item as a keyboard user does: brings the window to the front, opens the menu bar's
+// menu with Alt and its access key `menu`, and once its popup is up types `keys` there. An access key
+// finds the item by its caption, so an item wired to another item's command shows. False when the
+// window could not be brought to the front or no popup opened.
+bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys);
 
 } // namespace e2e
