@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace e2e {
@@ -139,6 +140,88 @@ TEST(OptionMenu, ExitWhenInactiveChosenClosesTheWindowWhenAnotherIsActivated) {
     EXPECT_EQ(process.Wait(10s), std::optional<DWORD>(0));
     const std::string ini = ReadFileBytes(folder.File(L"setting.ini"));
     EXPECT_TRUE(Contains(ini, "\r\nActivate=-1\r\n")) << ini;
+}
+
+// The user's screen saver, HKCU\Control Panel\Desktop "SCRNSAVE.EXE", put back as it was at the end.
+class ScreenSaverValue {
+  public:
+    ScreenSaverValue() : saved_(Read()) {}
+    ~ScreenSaverValue() {
+        if (saved_) {
+            Set(*saved_);
+        } else {
+            Delete();
+        }
+    }
+    ScreenSaverValue(const ScreenSaverValue&) = delete;
+    ScreenSaverValue& operator=(const ScreenSaverValue&) = delete;
+
+    // The value when it is a string, nothing when it is absent (or of another type).
+    static std::optional<std::wstring> Read() {
+        wchar_t text[MAX_PATH] = {};
+        DWORD size = sizeof(text);
+        if (::RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_SZ, nullptr, text, &size) !=
+            ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        return std::wstring(text);
+    }
+    static void Set(const std::wstring& path) {
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_SZ, path.c_str(),
+                          static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    }
+    static void Delete() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue); }
+
+  private:
+    static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
+    static constexpr wchar_t kValue[] = L"SCRNSAVE.EXE";
+    std::optional<std::wstring> saved_;
+};
+
+// The Extra menu's screen-saver switch. Its caption, "スクリーンセーバー無効" or "…有効" after the registry
+// when the menu opens, has no access key: it is the fourth item, reached with the arrow keys.
+bool ChooseScreenSaverSwitch(HWND window) {
+    return ChooseMenuItem(window, 'E', {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+}
+
+std::string Ansi(const std::wstring& text) {
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size > 0 ? size - 1 : 0), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+// Off keeps the chosen screen saver in setting.ini and removes it from the registry; on puts exactly that
+// back. With nothing kept, on opens the system's screen-saver settings and changes nothing. The item
+// follows the registry each time the menu opens, also after a change made elsewhere.
+TEST(ExtraMenu, ScreenSaverSwitchKeepsThePathWhileOffAndOpensTheSettingsWhenNoneIsKept) {
+    const SystemProgramStandIn control(L"control.exe");
+    ASSERT_TRUE(control.Installed());
+    const ScreenSaverValue restore;
+    ScreenSaverValue::Delete();
+    TavimoFolder folder;
+    auto [process, window] = StartWindow(folder);
+    ASSERT_NE(window, nullptr);
+    const std::wstring controlLog = folder.File(L"control.log");
+
+    ASSERT_TRUE(ChooseScreenSaverSwitch(window)); // "スクリーンセーバー有効", nothing kept
+    ASSERT_TRUE(WaitFor([&] { return FileExists(controlLog); }));
+    EXPECT_EQ(ReadFileUtf8(controlLog),
+              L"command \"" + control.Path() + L"\" desk.cpl,screensaver,@screensaver\nshow 2\n");
+    EXPECT_EQ(ScreenSaverValue::Read(), std::nullopt);
+
+    const std::wstring chosen = L"C:\\windows\\system32\\星空 の 夜.scr";
+    ScreenSaverValue::Set(chosen);                // chosen elsewhere while the window is open
+    ASSERT_TRUE(ChooseScreenSaverSwitch(window)); // now "スクリーンセーバー無効"
+    EXPECT_TRUE(WaitFor([] { return !ScreenSaverValue::Read(); })) << "switched off";
+    const std::string kept = "\r\nScPath=" + Ansi(chosen) + "\r\n";
+    EXPECT_TRUE(Contains(ReadFileBytes(folder.File(L"setting.ini")), kept));
+
+    ASSERT_TRUE(ChooseScreenSaverSwitch(window)); // "スクリーンセーバー有効", the path kept
+    EXPECT_TRUE(WaitFor([&] { return ScreenSaverValue::Read() == chosen; })) << "switched on again";
+    ASSERT_EQ(CloseAndWait(process, window), 0u);
+    EXPECT_EQ(ReadFileUtf8(controlLog).find(L"command", 1), std::wstring::npos) << "the settings opened once";
+    EXPECT_TRUE(Contains(ReadFileBytes(folder.File(L"setting.ini")), kept));
 }
 
 } // namespace
