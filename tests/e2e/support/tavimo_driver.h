@@ -39,6 +39,8 @@ std::wstring ReadFileUtf8(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
+// The file's lines that are not empty, without their line ends.
+std::vector<std::string> ReadLines(const std::wstring& path);
 
 // A fresh folder under %TEMP% holding a copy of Tavimo.exe, removed with everything in it at the end.
 class TavimoFolder {
@@ -90,8 +92,11 @@ class Process {
 Process Launch(const std::wstring& exe, const std::wstring& arguments);
 
 // Wine's debug channels for one launched process (WINEDEBUG in its environment only, for example
-// L"fixme+powrprof" or L"+mci") and the file its stdout and stderr are appended to: Wine names a
-// stubbed or traced call and its arguments there, so a test can see a call Wine cannot perform.
+// L"fixme+powrprof" or L"+mci") and the file its debug output is appended to: Wine names a stubbed or
+// traced call and its arguments there, so a test can see a call Wine cannot perform. Wine writes that
+// output to the Unix stderr a process inherits, never to a standard handle it was given, so the process
+// is started from a Unix shell whose stderr is the file (through tests/fixtures/debug_launch, which
+// hands its handle back before it runs). Under Wine only; elsewhere the Process is empty.
 struct WineDebug {
     std::wstring channels;
     std::wstring logFile;
@@ -104,6 +109,7 @@ struct Running {
     HWND window = nullptr;
 };
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments = L"");
+Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments, const WineDebug& debug);
 
 // One of the system folder's programs (L"notepad.exe", ...) replaced by tests/fixtures/stand_in_program
 // for the scope, with Wine told to run the file rather than its own built-in program. The stand-in
