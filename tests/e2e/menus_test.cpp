@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -142,6 +144,78 @@ TEST(OptionMenu, ExitWhenInactiveChosenClosesTheWindowWhenAnotherIsActivated) {
     EXPECT_TRUE(Contains(ini, "\r\nActivate=-1\r\n")) << ini;
 }
 
+// Wine's trace of a window handle ("0x10086") or of a pointer-sized value ("0000000000010086").
+std::string HandleTrace(HWND window) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    return text;
+}
+std::string PointerTrace(HWND window) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    return text;
+}
+
+// A text as Wine's traces quote it: L"..." with each backslash doubled.
+std::string TraceQuoted(const std::wstring& text) {
+    std::string quoted = "L\"";
+    for (const wchar_t c : text) {
+        if (c == L'\\') {
+            quoted += "\\\\";
+        } else {
+            quoted += static_cast<char>(c); // the texts traced here are ASCII
+        }
+    }
+    return quoted + "\"";
+}
+
+// What the lines of the log that contain `marker` say from it on.
+std::vector<std::string> TracedFrom(const std::wstring& log, const std::string& marker) {
+    std::vector<std::string> found;
+    for (const std::string& line : ReadLines(log)) {
+        if (const size_t at = line.find(marker); at != std::string::npos) {
+            found.push_back(line.substr(at));
+        }
+    }
+    return found;
+}
+
+// Under Wine the shell reaches no program for the Help menu's two items: it reads the mask's ID-list bit
+// with no ID list as the desktop and fails. Its "+exec" trace of each request is what can be seen: the
+// owner window, the verb, the file or address and the show command the program asked for.
+TEST(HelpMenu, ReadMeFollowsTheFileTheHomePageItsAddressAndTheVersionItsText) {
+    TavimoFolder folder;
+    const std::wstring log = folder.File(L"wine.log");
+    auto [process, window] = StartWindow(folder, L"", WineDebug{L"+exec", log});
+    ASSERT_NE(window, nullptr);
+
+    // No ReadMe.txt when the menu opens: the item is greyed, even if the file appears before it is chosen.
+    ASSERT_TRUE(ChooseMenuItem(window, 'H', {}));
+    WriteFileBytes(folder.File(L"ReadMe.txt"), "readme");
+    TypeKeys({'R'});
+    ASSERT_TRUE(ChooseMenuItem(window, 'H', {'R'})); // ReadMeを開く(&R)...
+    ASSERT_TRUE(ChooseMenuItem(window, 'H', {'H'})); // 作者のHPへ(&H)
+    const auto request = [&](const std::wstring& file) {
+        return "SHELL_execute mask=0x0000044c hwnd=" + PointerTrace(window) +
+               " verb=L\"Open\" file=" + TraceQuoted(file) +
+               " parm=(null) dir=(null) show=0x00000005 class=not used";
+    };
+    const std::vector<std::string> expected = {request(folder.File(L"ReadMe.txt")),
+                                               request(L"https://orvane.github.io/tavimo/")};
+    const auto requests = [&] { return TracedFrom(log, "SHELL_execute mask="); };
+    EXPECT_TRUE(WaitFor([&] { return requests().size() >= expected.size(); }));
+    EXPECT_EQ(requests(), expected);
+
+    ASSERT_TRUE(ChooseMenuItem(window, 'H', {'V'})); // バージョン情報(&V)...
+    const HWND box = WaitForMessageBox(process, L"Tavimo");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), L"Tavimo Ver3.0.1\t作者 Orvane");
+    ClickBoxButton(box, IDOK);
+    EXPECT_EQ(CloseAndWait(process, window), 0u);
+}
+
 // The user's screen saver, HKCU\Control Panel\Desktop "SCRNSAVE.EXE", put back as it was at the end.
 class ScreenSaverValue {
   public:
@@ -222,6 +296,35 @@ TEST(ExtraMenu, ScreenSaverSwitchKeepsThePathWhileOffAndOpensTheSettingsWhenNone
     ASSERT_EQ(CloseAndWait(process, window), 0u);
     EXPECT_EQ(ReadFileUtf8(controlLog).find(L"command", 1), std::wstring::npos) << "the settings opened once";
     EXPECT_TRUE(Contains(ReadFileBytes(folder.File(L"setting.ini")), kept));
+}
+
+// Under Wine the default window procedure starts no screen saver; its "+win" trace shows the request
+// reaching it from the program's own window.
+TEST(ExtraMenu, ScreenSaverStartIsGreyedWithoutOneAndAsksTheSystemWithOne) {
+    const ScreenSaverValue restore;
+    ScreenSaverValue::Delete();
+    TavimoFolder folder;
+    const std::wstring log = folder.File(L"wine.log");
+    auto [process, window] = StartWindow(folder, L"", WineDebug{L"+win", log});
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_TRUE(ChooseMenuItem(window, 'E', {'S'})); // スクリーンセーバー起動(&S), greyed
+    ScreenSaverValue::Set(L"C:\\windows\\system32\\scrnsave.scr");
+    ASSERT_TRUE(ChooseMenuItem(window, 'E', {'S'})); // enabled when the menu opens again
+    const std::vector<std::string> expected = {"handle_sys_command hwnd " + HandleTrace(window) +
+                                               " WM_SYSCOMMAND f140 0"};
+    const auto requests = [&] {
+        std::vector<std::string> screenSavers; // the menu keys' own system commands left out
+        for (const std::string& line : TracedFrom(log, "handle_sys_command hwnd ")) {
+            if (line.find(" WM_SYSCOMMAND f140 ") != std::string::npos) {
+                screenSavers.push_back(line);
+            }
+        }
+        return screenSavers;
+    };
+    EXPECT_TRUE(WaitFor([&] { return !requests().empty(); }));
+    EXPECT_EQ(requests(), expected);
+    EXPECT_EQ(CloseAndWait(process, window), 0u);
 }
 
 } // namespace
