@@ -171,17 +171,6 @@ std::string TraceQuoted(const std::wstring& text) {
     return quoted + "\"";
 }
 
-// What the lines of the log that contain `marker` say from it on.
-std::vector<std::string> TracedFrom(const std::wstring& log, const std::string& marker) {
-    std::vector<std::string> found;
-    for (const std::string& line : ReadLines(log)) {
-        if (const size_t at = line.find(marker); at != std::string::npos) {
-            found.push_back(line.substr(at));
-        }
-    }
-    return found;
-}
-
 // Under Wine the shell reaches no program for the Help menu's two items: it reads the mask's ID-list bit
 // with no ID list as the desktop and fails. Its "+exec" trace of each request is what can be seen: the
 // owner window, the verb, the file or address and the show command the program asked for.
@@ -204,7 +193,7 @@ TEST(HelpMenu, ReadMeFollowsTheFileTheHomePageItsAddressAndTheVersionItsText) {
     };
     const std::vector<std::string> expected = {request(folder.File(L"ReadMe.txt")),
                                                request(L"https://orvane.github.io/tavimo/")};
-    const auto requests = [&] { return TracedFrom(log, "SHELL_execute mask="); };
+    const auto requests = [&] { return TraceLines(log, "SHELL_execute mask="); };
     EXPECT_TRUE(WaitFor([&] { return requests().size() >= expected.size(); }));
     EXPECT_EQ(requests(), expected);
 
@@ -315,7 +304,7 @@ TEST(ExtraMenu, ScreenSaverStartIsGreyedWithoutOneAndAsksTheSystemWithOne) {
                                                " WM_SYSCOMMAND f140 0"};
     const auto requests = [&] {
         std::vector<std::string> screenSavers; // the menu keys' own system commands left out
-        for (const std::string& line : TracedFrom(log, "handle_sys_command hwnd ")) {
+        for (const std::string& line : TraceLines(log, "handle_sys_command hwnd ")) {
             if (line.find(" WM_SYSCOMMAND f140 ") != std::string::npos) {
                 screenSavers.push_back(line);
             }

@@ -419,6 +419,16 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments, const Win
     return Process(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)), static_cast<DWORD>(id));
 }
 
+std::vector<std::string> TraceLines(const std::wstring& logFile, const std::string& marker) {
+    std::vector<std::string> found;
+    for (const std::string& line : ReadLines(logFile)) {
+        if (const size_t at = line.find(marker); at != std::string::npos) {
+            found.push_back(line.substr(at));
+        }
+    }
+    return found;
+}
+
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments) {
     Running run{Launch(folder.Exe(), arguments)};
     run.window = WaitForMainWindow(run.process);

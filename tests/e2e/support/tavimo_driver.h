@@ -102,6 +102,9 @@ struct WineDebug {
     std::wstring logFile;
 };
 Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug);
+// The lines of such a log that contain `marker`, each from the marker on (without the process and
+// thread ids that lead it).
+std::vector<std::string> TraceLines(const std::wstring& logFile, const std::string& marker);
 
 // A Tavimo.exe started in the folder, and its main window once that is up (null when none came).
 struct Running {
