@@ -7,8 +7,13 @@ if(NOT MSVC)
     set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 endif()
 
+# The oldest Windows we run on is 7 SP1: the headers then declare nothing newer, so no newer function is
+# called by accident. What newer Windows adds is taken at run time (platform/newer_functions.h), and
+# cmake/CheckImports.cmake proves the imports. SP1 adds nothing the headers tell apart.
+set(TAVIMO_WINDOWS_FLOOR _WIN32_WINNT=0x0601 WINVER=0x0601 NTDDI_VERSION=0x06010000)
+
 function(tavimo_target_defaults target)
-    target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+    target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX ${TAVIMO_WINDOWS_FLOOR})
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4 /utf-8 /permissive-)
     else()

@@ -6,6 +6,9 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${TAVIMO_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # Our hook header for Google Test's platform parts comes before its own (tests/support/gtest_custom).
 target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/tests/support/gtest_custom)
+# The tests run on the oldest supported Windows too.
+target_compile_definitions(gtest PRIVATE ${TAVIMO_WINDOWS_FLOOR})
+target_compile_definitions(gtest_main PRIVATE ${TAVIMO_WINDOWS_FLOOR})
 
 # Every test needs the private Wine environment of scripts/wine-env.sh: run outside it, the tests would
 # clean the caches and settings of the developer's own Wine prefix and home. This check runs first and

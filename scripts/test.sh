@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both MinGW presets and the native fuzz targets, runs each fuzz
-# target for a bounded time, runs every test under Wine in a private test environment, and runs the
-# benchmarks once in their quick mode. Fails when a fuzzer finds anything, a test fails, or the
-# benchmark kit cannot run.
+# Installs what is missing, builds both MinGW presets and the native fuzz targets, checks that both
+# presets' Tavimo.exe and nUsbDevice.dll import nothing newer than Windows 7 SP1, runs each fuzz target
+# for a bounded time, runs every test under Wine in a private test environment, and runs the benchmarks
+# once in their quick mode. Fails when an import is too new, a fuzzer finds anything, a test fails, or
+# the benchmark kit cannot run.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -36,10 +37,16 @@ phase "build mingw-x64" cmake --build --preset mingw-x64
 phase "configure mingw-x86" cmake --preset mingw-x86 --log-level=WARNING
 phase "build mingw-x86" cmake --build --preset mingw-x86
 
+status=0
+# Wine starts an exe whatever it imports; only the import tables tell whether Windows 7 SP1 would.
+images="build/mingw-x64/bin/Tavimo.exe;build/mingw-x64/bin/nUsbDevice.dll"
+images+=";build/mingw-x86/bin/Tavimo.exe;build/mingw-x86/bin/nUsbDevice.dll"
+phase imports cmake -DIMAGES="$images" -DEXPORTS=cmake/Windows7SP1Exports.txt -P cmake/CheckImports.cmake ||
+    status=$?
+
 phase "build fuzz" scripts/fuzz.sh --build-only
 
 # The fuzzers first, so that CTest's summary closes the output; a finding still fails the run.
-status=0
 phase fuzz scripts/fuzz.sh || status=$?
 phase "test mingw-x64" scripts/wine-env.sh build/mingw-x64 \
     ctest --preset mingw-x64 -j2 --output-on-failure || status=$?

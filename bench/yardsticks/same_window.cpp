@@ -1,6 +1,7 @@
 // Tavimo's main window built plainly, the yardstick of its start-up and memory: the menu bar (a menu
 // resource), the two report lists with their column and one row each, the six buttons of which the
 // three volume lines other than the master's stay hidden, the message font, the icons and the manifest.
+#include "platform/newer_functions.h"
 #include "yardsticks/window_run.h"
 
 #include <commctrl.h>
@@ -38,7 +39,8 @@ HFONT g_font;
 HIMAGELIST g_cdImages;
 
 void CreateChildren(HWND window) {
-    const UINT dpi = ::GetDpiForWindow(window);
+    // The same run-time DPI calls as Tavimo's window, so the yardstick starts on the same Windows.
+    const UINT dpi = tavimo::WindowDpi(window);
     const auto scale = [dpi](int pixels) { return ::MulDiv(pixels, static_cast<int>(dpi), 96); };
     RECT client{};
     ::GetClientRect(window, &client);
@@ -46,10 +48,9 @@ void CreateChildren(HWND window) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
 
     NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi);
+    tavimo::NonClientMetricsForDpi(metrics, dpi);
     g_font = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    const int icon = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+    const int icon = tavimo::SystemMetricsForDpi(SM_CXSMICON, dpi);
     g_cdImages = ::ImageList_Create(icon, icon, ILC_COLOR32 | ILC_MASK, 1, 0);
     if (const auto cd = static_cast<HICON>(
             ::LoadImageW(instance, MAKEINTRESOURCEW(kCdIcon), IMAGE_ICON, icon, icon, 0))) {
@@ -118,7 +119,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         return 1;
     }
     // Tavimo's default size: 9975 x 2865 twips.
-    const int dpi = static_cast<int>(::GetDpiForSystem());
+    const int dpi = static_cast<int>(tavimo::SystemDpi());
     const HWND window = ::CreateWindowExW(
         0, wc.lpszClassName, L"Tavimo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
         ::MulDiv(9975, dpi, 1440), ::MulDiv(2865, dpi, 1440), nullptr, nullptr, instance, nullptr);

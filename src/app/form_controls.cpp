@@ -4,6 +4,7 @@
 #include "app/resources/resource.h"
 #include "app/settings.h"
 #include "app/window_texts.h"
+#include "platform/newer_functions.h"
 #include "platform/window_geometry.h"
 #include "volume/volume_menu.h"
 
@@ -64,7 +65,7 @@ void FormControls::Create(HWND window, UINT dpi, bool masterOnly) {
     }
 
     // ImageList1: the one picture of the CD tray list, a disc over a drive.
-    const int icon = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi_);
+    const int icon = SystemMetricsForDpi(SM_CXSMICON, dpi_);
     imageList1_.reset(::ImageList_Create(icon, icon, ILC_COLOR32 | ILC_MASK, 1, 0));
     if (const auto cd = static_cast<HICON>(
             ::LoadImageW(instance, MAKEINTRESOURCEW(IDI_CDROM), IMAGE_ICON, icon, icon, 0))) {
@@ -174,9 +175,7 @@ void FormControls::Rescale(UINT dpi) {
 
 void FormControls::ApplyFont() {
     NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (!::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi_) &&
-        !::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    if (!NonClientMetricsForDpi(metrics, dpi_)) {
         return;
     }
     // The controls get the new font before the old one goes: none may ever draw with a deleted font.

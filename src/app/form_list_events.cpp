@@ -1,6 +1,7 @@
 // Keys and clicks on the main window's two lists.
 #include "app/frm_device.h"
 
+#include "app/drive_users_dialog.h"
 #include "devices/cd_tray.h"
 #include "devices/device_list.h"
 #include "devices/removal.h"
@@ -110,11 +111,18 @@ void frmDevice::Act(int list, const ListAction& action) {
                                 IsOptionChecked(kOptExitAfterRemoval)),
                      false);
         break;
-    case ListActionKind::DriveMenu:
-        sShellMenu(hwnd_, popupMenu_.get(),
-                   list == kDeviceList ? DeviceRowDrivePath(ListRowText(ListView1[kDeviceList], action.row))
-                                       : CdRowDrivePath(ListView1[kCdList], action.row));
+    case ListActionKind::DriveMenu: {
+        const std::wstring drive = list == kDeviceList
+                                       ? DeviceRowDrivePath(ListRowText(ListView1[kDeviceList], action.row))
+                                       : CdRowDrivePath(ListView1[kCdList], action.row);
+        if (sShellMenu(hwnd_, popupMenu_.get(), drive) == DriveMenuChoice::DriveUsers) {
+            // In the lists' own font, so the dialog looks like the window it belongs to.
+            const auto font =
+                reinterpret_cast<HFONT>(::SendMessageW(ListView1[kDeviceList], WM_GETFONT, 0, 0));
+            ShowDriveUsersDialog(hwnd_, font, drive);
+        }
         break;
+    }
     case ListActionKind::FileMenu: {
         POINT screen{};
         ::GetCursorPos(&screen);

@@ -8,10 +8,10 @@
 #include "platform/app_title.h"
 #include "platform/busy.h"
 #include "platform/com_apartment.h"
+#include "platform/newer_functions.h"
 #include "platform/os_version.h"
 #include "platform/text.h"
 #include "platform/wait_cursor.h"
-#include "platform/window_geometry.h"
 #include "volume/volume_menu.h"
 
 #include <commctrl.h>
@@ -77,7 +77,7 @@ frmDevice::LoadResult frmDevice::Load(bool warmUpSound) {
     volumeMenuOwner_.reset(menus_.Popup(MenuId::Volume));
     ACCEL refresh{FVIRTKEY, VK_F5, static_cast<WORD>(MenuCommand(MenuId::File, 1))};
     accelerators_.reset(::CreateAcceleratorTableW(&refresh, 1));
-    const UINT systemDpi = ::GetDpiForSystem();
+    const UINT systemDpi = SystemDpi();
     ::CreateWindowExW(0, kMainWindowClass, kAppTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                       CW_USEDEFAULT, TwipsToPixels(kDefaultWidthTwips, systemDpi),
                       TwipsToPixels(kDefaultHeightTwips, systemDpi), nullptr, menus_.bar,

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "platform/ini_file.h"
+#include "platform/newer_functions.h"
 #include "platform/window_geometry.h"
 #include "platform/text.h"
 
@@ -11,8 +12,8 @@ namespace tavimo {
 SizeLimits WindowSizeLimits(HWND window) {
     const UINT dpi = WindowDpi(window);
     return SizeLimits{
-        PixelsToTwips(::GetSystemMetricsForDpi(SM_CXMINTRACK, dpi), dpi),
-        PixelsToTwips(::GetSystemMetricsForDpi(SM_CYMINTRACK, dpi), dpi),
+        PixelsToTwips(SystemMetricsForDpi(SM_CXMINTRACK, dpi), dpi),
+        PixelsToTwips(SystemMetricsForDpi(SM_CYMINTRACK, dpi), dpi),
         PixelsToTwips(::GetSystemMetrics(SM_CXVIRTUALSCREEN), dpi),
         PixelsToTwips(::GetSystemMetrics(SM_CYVIRTUALSCREEN), dpi),
     };

@@ -22,6 +22,7 @@ struct Pass {
     CloseMode mode;
     HWND keepForLast;
     bool keptWindowCloses;
+    DWORD onlyProcess; // 0: every process
 };
 
 bool g_passRunning = false;
@@ -82,6 +83,11 @@ void TypeAltF4Into(HWND window) {
 BOOL CALLBACK CloseWindowProc(HWND window, LPARAM context) {
     try {
         Pass& pass = *reinterpret_cast<Pass*>(context);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (pass.onlyProcess != 0 && owner != pass.onlyProcess) {
+            return TRUE;
+        }
         wchar_t title[128] = {};
         const int titleLength = ::GetWindowTextW(window, title, 128);
         wchar_t className[256] = {};
@@ -131,17 +137,33 @@ CloseAction CloseRule(const WindowFacts& window, CloseMode mode) {
     return mode == CloseMode::Forced ? CloseAction::Quit : CloseAction::Close;
 }
 
-bool CloseAllWindows(CloseMode mode, HWND keepForLast) {
-    // Messages run while a pass waits; a second pass started from one of them would ask the same
-    // windows to close again.
+namespace {
+
+// False when another pass runs: messages run while a pass waits, and a second pass started from one of
+// them would ask the same windows to close again.
+bool RunPass(Pass& pass) {
     if (g_passRunning) {
         return false;
     }
     g_passRunning = true;
     const scope_exit over([] { g_passRunning = false; });
-    Pass pass{mode, keepForLast, false};
     g_enumWindows(&CloseWindowProc, reinterpret_cast<LPARAM>(&pass));
-    return pass.keptWindowCloses;
+    return true;
+}
+
+} // namespace
+
+bool CloseAllWindows(CloseMode mode, HWND keepForLast) {
+    Pass pass{mode, keepForLast, false, 0};
+    return RunPass(pass) && pass.keptWindowCloses;
+}
+
+bool CloseProcessWindows(DWORD processId) {
+    if (processId == 0) {
+        return false; // 0 would mean every process
+    }
+    Pass pass{CloseMode::Normal, nullptr, false, processId};
+    return RunPass(pass);
 }
 
 } // namespace tavimo

@@ -40,4 +40,9 @@ extern EnumWindowsFunction g_enumWindows;
 // another runs (from a message run during its waits) does nothing and returns false.
 bool CloseAllWindows(CloseMode mode, HWND keepForLast = nullptr);
 
+// The normal pass over the top-level windows of one process only: each window the rules would close is
+// asked exactly as CloseAllWindows asks it, and waited for the same way; the process is never ended.
+// False when another pass was running, so nothing was asked.
+bool CloseProcessWindows(DWORD processId);
+
 } // namespace tavimo

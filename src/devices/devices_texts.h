@@ -11,4 +11,7 @@ inline constexpr wchar_t kEjectTrayQuestion[] = L"選択したディスクトレ
 inline constexpr wchar_t kShellEjectVerb[] = L"取り出し(&J)";
 inline constexpr wchar_t kShellRenameVerb[] = L"名前の変更(&M)";
 
+// The drive menu's own item after the shell's verbs: which programs hold the drive.
+inline constexpr wchar_t kDriveUsersItem[] = L"使用中のプログラム(&P)...";
+
 } // namespace tavimo::devices_texts

@@ -116,32 +116,32 @@ std::wstring CdRowDrivePath(HWND cdList, int row) {
     return path.empty() ? path : path + L'\\';
 }
 
-void sShellMenu(HWND owner, HMENU popup, const std::wstring& path) {
+DriveMenuChoice sShellMenu(HWND owner, HMENU popup, const std::wstring& path) {
     for (int i = ::GetMenuItemCount(popup) - 1; i >= 0; --i) {
         ::DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
     }
     if (path.empty()) {
-        return;
+        return DriveMenuChoice::None;
     }
 
     ComApartment apartment;
     ComPtr<IShellDispatch> shell;
     if (FAILED(::CoCreateInstance(CLSID_Shell, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&shell)))) {
-        return;
+        return DriveMenuChoice::None;
     }
     ComPtr<Folder> folder;
     if (FAILED(shell->NameSpace(Variant::Text(ToLower(path)).get(), &folder)) || !folder) {
-        return;
+        return DriveMenuChoice::None;
     }
     ComPtr<Folder2> folder2;
     ComPtr<FolderItem> self;
     if (FAILED(folder.As(&folder2)) || FAILED(folder2->get_Self(&self)) || !self) {
-        return;
+        return DriveMenuChoice::None;
     }
     ComPtr<FolderItemVerbs> verbs;
     long count = 0;
     if (FAILED(self->Verbs(&verbs)) || !verbs || FAILED(verbs->get_Count(&count))) {
-        return;
+        return DriveMenuChoice::None;
     }
 
     std::vector<std::wstring> names;
@@ -150,20 +150,27 @@ void sShellMenu(HWND owner, HMENU popup, const std::wstring& path) {
         const ShellMenuItem item = ShellVerbMenuItem(names.back());
         sAddMenuItem(popup, item.text, item.flags);
     }
+    sAddMenuItem(popup, L"-", MF_SEPARATOR);
+    sAddMenuItem(popup, devices_texts::kDriveUsersItem, MF_BYPOSITION);
+    const UINT driveUsersId = static_cast<UINT>(names.size()) + 2;
 
     POINT cursor{};
     ::GetCursorPos(&cursor);
     const UINT chosen = g_trackPopup(popup, owner, cursor);
+    if (chosen == driveUsersId) {
+        return DriveMenuChoice::DriveUsers;
+    }
     if (chosen == 0 || chosen > names.size()) {
-        return;
+        return DriveMenuChoice::None;
     }
     ComPtr<FolderItems> items;
     ComPtr<FolderItem> target;
     if (FAILED(folder->Items(&items)) || !items || FAILED(items->Item(Variant::Missing().get(), &target)) ||
         !target) {
-        return;
+        return DriveMenuChoice::None;
     }
     target->InvokeVerb(Variant::Text(names[chosen - 1]).get());
+    return DriveMenuChoice::Verb;
 }
 
 } // namespace tavimo

@@ -34,8 +34,16 @@ std::wstring CdRowDrivePath(HWND cdList, int row);
 using TrackPopupFunction = UINT (*)(HMENU popup, HWND owner, POINT at);
 extern TrackPopupFunction g_trackPopup;
 
-// Empties the shared `popup`, fills it with the verbs of the folder at `path` (such as "E:\"), shows it
-// at the cursor and runs the chosen verb. Nothing runs when the path has no folder or nothing is chosen.
-void sShellMenu(HWND owner, HMENU popup, const std::wstring& path);
+enum class DriveMenuChoice {
+    None,       // dismissed, or no menu: the path has no folder
+    Verb,       // a shell verb, run already
+    DriveUsers, // "使用中のプログラム(&P)...": the caller shows who holds the drive
+};
+
+// Empties the shared `popup`, fills it with the verbs of the folder at `path` (such as "E:\"), then a
+// separator and "使用中のプログラム(&P)...", shows it at the cursor and runs the chosen verb. The verbs keep
+// their positions and identifiers; the drive's own item comes after them. Nothing runs when the path
+// has no folder or nothing is chosen.
+DriveMenuChoice sShellMenu(HWND owner, HMENU popup, const std::wstring& path);
 
 } // namespace tavimo

@@ -1,17 +1,10 @@
 #include "devices/tray_button.h"
 
+#include "devices/little_endian.h"
+
 namespace tavimo {
 
 namespace {
-
-// Little-endian reads at an offset the caller has checked against the size.
-std::uint64_t ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i > 0; --i) {
-        value = (value << 8) | bytes[offset + i - 1];
-    }
-    return value;
-}
 
 std::int32_t ReadInt32(std::span<const std::uint8_t> bytes, std::size_t offset) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian(bytes, offset, 4)));

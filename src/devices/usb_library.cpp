@@ -1,5 +1,7 @@
 #include "devices/usb_library.h"
 
+#include "platform/paths.h"
+
 namespace tavimo {
 
 namespace {
@@ -11,9 +13,9 @@ template <typename F> bool Resolve(HMODULE module, const char* name, F& function
 }
 
 bool Load(UsbLibraryApi& api) {
-    // Only the executable's folder and the system folder: never the current folder.
-    const HMODULE module = ::LoadLibraryExW(
-        L"nUsbDevice.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // The executable's own copy, by full path: never the current folder's. (The search flags that
+    // would say so by name fail on a Windows 7 without KB2533623.)
+    const HMODULE module = ::LoadLibraryExW(JoinPath(ExeFolder(), L"nUsbDevice.dll").c_str(), nullptr, 0);
     if (!module) {
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The device library nUsbDevice.dll, loaded by name at the first use and kept for the process's life
-// (the list shows the library's own image list, which must outlive every refresh).
+// The device library nUsbDevice.dll beside the exe, loaded at the first use and kept for the process's
+// life (the list shows the library's own image list, which must outlive every refresh).
 
 #include <windows.h>
 #include <commctrl.h>

@@ -1,5 +1,5 @@
 #pragma once
-// Where a window is, in the coordinates its callers work in, and at which DPI.
+// Where a window is, in the coordinates its callers work in.
 
 #include <windows.h>
 
@@ -18,12 +18,6 @@ inline RECT ScreenRect(HWND window) {
     RECT r{};
     ::GetWindowRect(window, &r);
     return r;
-}
-
-// The DPI the window is drawn at; the system's for no window (or a system that can't tell).
-inline UINT WindowDpi(HWND window) {
-    const UINT dpi = window ? ::GetDpiForWindow(window) : 0;
-    return dpi ? dpi : ::GetDpiForSystem();
 }
 
 } // namespace tavimo

@@ -24,7 +24,13 @@ class NativeFirst {
                               sizeof(L"native,builtin"));
         }
     }
-    ~NativeFirst() { ::RegDeleteTreeW(HKEY_CURRENT_USER, kAppKey); }
+    // Only what it set: the driver keeps other settings of Tavimo.exe's there (its configuration manager's
+    // stand-in, the Windows version reported).
+    ~NativeFirst() {
+        for (const wchar_t* dll : kDlls) {
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, dll);
+        }
+    }
     NativeFirst(const NativeFirst&) = delete;
     NativeFirst& operator=(const NativeFirst&) = delete;
 
@@ -33,7 +39,6 @@ class NativeFirst {
     static constexpr const wchar_t* kDlls[] = {L"wininet", L"shell32"};
 
   private:
-    static constexpr wchar_t kAppKey[] = L"Software\\Wine\\AppDefaults\\Tavimo.exe";
     static constexpr wchar_t kKey[] = L"Software\\Wine\\AppDefaults\\Tavimo.exe\\DllOverrides";
 };
 

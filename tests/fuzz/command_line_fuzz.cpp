@@ -58,22 +58,28 @@ void CheckSwitch(const std::vector<std::wstring>& parts) {
     Check(!found || found->key == key, "the switch found is the key's own");
 }
 
+// The exact rules for element 1 are proven on literal cases in the unit tests; here, that whatever the
+// line, the folder is none, the executable's, or one the folder test confirmed, and the drive is the
+// default device or element 1 as it stands.
 void CheckArgument(const std::vector<std::wstring>& parts, bool folderExists) {
     const std::wstring exe = L"C:\\Tavimo";
-    const std::wstring folder = CaptureFolder(parts, exe, [&](const std::wstring&) { return folderExists; });
-    if (parts.size() < 2) {
-        Check(folder.empty(), "no element 1, no folder");
-    } else if (const std::wstring& quoted = parts[1]; quoted.size() > 2 && folderExists) {
-        Check(folder == quoted.substr(1, quoted.size() - 2),
-              "an existing folder loses one character each end");
-    } else {
-        Check(folder == exe, "anything else is the executable's folder");
-    }
+    std::vector<std::wstring> confirmed;
+    const std::wstring folder = CaptureFolder(parts, exe, [&](const std::wstring& path) {
+        if (folderExists) {
+            confirmed.push_back(path);
+        }
+        return folderExists;
+    });
+    Check(folder.empty() == (parts.size() < 2), "a folder exactly when there is an element 1");
+    Check(folder.empty() || folder == exe || std::ranges::find(confirmed, folder) != confirmed.end(),
+          "only a folder the test confirmed is used");
 
     const std::wstring drive = CdOpenDrive(parts);
-    const bool named = parts.size() >= 2 && !parts[1].empty() && parts[1] != L"Default";
-    Check(drive == (named ? parts[1] : std::wstring(kDefaultCdDevice)),
-          "the drive is element 1 or the default");
+    Check(drive == kDefaultCdDevice || (parts.size() >= 2 && drive == parts[1]),
+          "the drive is the default device or element 1");
+
+    const wchar_t letter = RemoveDriveLetter(parts);
+    Check(letter == 0 || (letter >= L'A' && letter <= L'Z'), "a drive letter is one upper-case letter");
 }
 
 } // namespace

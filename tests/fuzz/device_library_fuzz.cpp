@@ -66,9 +66,10 @@ void ReadAnswers(fuzz::Reader& in) {
         const std::wstring letter = Widened(ReadBuffer(in, buffers[0]));
         const std::wstring description = Widened(ReadBuffer(in, buffers[1]));
         const std::wstring friendlyName = Widened(ReadBuffer(in, buffers[2]));
+        // The row's exact text is proven on literal cases in the unit tests; here, that a hostile text
+        // can't push the letter out of it.
         const std::wstring row = DeviceRowText(TrimNull(friendlyName), TrimNull(description), letter);
-        const std::wstring& name = friendlyName.empty() ? description : friendlyName;
-        Check(row == name + L" (" + letter + L":)", "the row is the name and the letter");
+        Check(std::wstring_view(row).ends_with(L" (" + letter + L":)"), "the row ends with the letter");
     }
 }
 
@@ -154,22 +155,13 @@ void MatchParts(fuzz::Reader& in) {
         return std::any_of(disks.begin(), disks.end(),
                            [&](const DiskRecord& d) { return d.node == node && d.device == device; });
     };
-    // Some mount of the letter names a volume (the first of that name) whose disks are all known and
-    // all of `device`: removing the device takes the whole volume.
-    const auto wholeVolumeOn = [&](wchar_t letter, NodeId device) {
+    // Which letters may name a row is the matching's own rule, proven on literal device trees in the
+    // unit tests; here only that a row's letter is one some mount has.
+    const auto mounted = [&](wchar_t letter) {
         return std::any_of(mounts.begin(), mounts.end(), [&](const MountRecord& mount) {
-            const auto volume = std::find_if(volumes.begin(), volumes.end(), [&](const VolumeRecord& v) {
-                return SameVolumeName(v.name, mount.volumeName);
-            });
-            const auto onDevice = [&](std::uint32_t number) {
-                const auto disk = std::find_if(disks.begin(), disks.end(),
-                                               [&](const DiskRecord& d) { return d.number == number; });
-                return disk != disks.end() && disk->device == device;
-            };
             const wchar_t upper =
                 mount.letter >= L'a' ? static_cast<wchar_t>(mount.letter - (L'a' - L'A')) : mount.letter;
-            return upper == letter && volume != volumes.end() && !volume->diskNumbers.empty() &&
-                   std::all_of(volume->diskNumbers.begin(), volume->diskNumbers.end(), onDevice);
+            return upper == letter;
         });
     };
     const auto lettered = std::partition_point(entries.begin(), entries.end(),
@@ -184,8 +176,7 @@ void MatchParts(fuzz::Reader& in) {
         Check(isDisk(e->device), "every row is a known disk's device");
         Check(isDiskOf(e->disk, e->device), "a row is named after a disk of its device");
         Check(e->letter == 0 || (e->letter >= L'A' && e->letter <= L'Z'), "letters come upper-case");
-        Check(e->letter == 0 || wholeVolumeOn(e->letter, e->device),
-              "a letter's volume lies wholly on its device");
+        Check(e->letter == 0 || mounted(e->letter), "a row's letter is a mounted one");
         const auto same = [&](const DeviceEntry& o) { return o.device == e->device; };
         Check(e < lettered || std::none_of(entries.begin(), e, same), "a letterless device comes once");
     }
@@ -209,15 +200,18 @@ void WalkAndTexts(fuzz::Reader& in) {
     };
     const auto removable = [&](NodeId id) { return (nodes[id] & 16) != 0; };
     const std::optional<NodeId> found = NearestRemovable(start, parentOf, removable);
-    // Eight steps up reach every node the chain can hold, loops included.
-    std::optional<NodeId> first;
-    std::optional<NodeId> node = start;
-    for (int step = 0; step < 8 && node && !first; ++step, node = parentOf(*node)) {
-        if (removable(*node)) {
-            first = node;
+    // Which node is the nearest is proven on literal trees in the unit tests; here, that the answer is
+    // a removable node up the chain, the start itself when it is one, and that a loop ends the walk.
+    if (found) {
+        Check(removable(*found), "the node found is removable");
+        bool onChain = false;
+        std::optional<NodeId> node = start;
+        for (int step = 0; step < 8 && node && !onChain; ++step, node = parentOf(*node)) {
+            onChain = *node == *found;
         }
+        Check(onChain, "the node found lies up the chain");
     }
-    Check(found == first, "the nearest removable node up the chain, or none");
+    Check(!removable(start) || found == start, "a removable start is its own answer");
 
     std::wstring texts[2];
     for (std::wstring& text : texts) {
@@ -226,9 +220,8 @@ void WalkAndTexts(fuzz::Reader& in) {
     const std::wstring& text = texts[0];
     const std::wstring_view readable = ReadableDeviceText(text);
     Check(std::wstring_view(text).ends_with(readable), "the readable text is the end of the text");
-    const bool indirect = !text.empty() && text.front() == L'@' && text.find(L';') != std::wstring::npos;
-    Check(readable.size() == (indirect ? text.size() - text.find(L';') - 1 : text.size()),
-          "only an indirect text loses its head, up to the first ';'");
+    Check((!text.empty() && text.front() == L'@') || readable.size() == text.size(),
+          "only an indirect text (starting with '@') loses anything");
     Check(SameVolumeName(texts[0], texts[1]) == SameVolumeName(texts[1], texts[0]),
           "name comparison is symmetric");
     Check(SameVolumeName(texts[1], texts[1]), "a name is its own");

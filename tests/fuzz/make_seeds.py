@@ -254,10 +254,33 @@ def tray_button():
     }
 
 
+def handle_table():
+    def table(width, count, *records):
+        word = "<I" if width == 4 else "<Q"
+        header = struct.pack(word, count) + struct.pack(word, 0)
+        body = b""
+        for pid, handle, access, type_index in records:
+            body += struct.pack(word, 0xFFFFA000) + struct.pack(word, pid) + struct.pack(word, handle)
+            body += struct.pack("<IHHII", access, 0, type_index, 2, 0)
+        return header + body
+
+    file_handle = (0x1F34, 0x44, 0x0012019F, 37)
+    event = (0x410, 0x1FFC, 0x001F0003, 16)
+    return {
+        "two_records_32": bytes([0]) + table(4, 2, file_handle, event),
+        "two_records_64": bytes([1]) + table(8, 2, file_handle, event),
+        "count_beyond_records": bytes([1]) + table(8, 5, file_handle),
+        "huge_count_32": bytes([0]) + table(4, 0xFFFFFFFF, file_handle),
+        "record_cut_short": bytes([1]) + table(8, 2, file_handle, event)[:-1],
+        "header_only": bytes([0]) + table(4, 0),
+        "no_such_width": bytes([2]) + table(8, 1, file_handle),
+    }
+
+
 def main():
     for target, seeds in (("command_line", command_line()), ("placement", placement()),
                           ("device_library", device_library()), ("ntp_reply", ntp_reply()),
-                          ("tray_button", tray_button())):
+                          ("tray_button", tray_button()), ("handle_table", handle_table())):
         folder = HERE / "corpus" / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds.items():

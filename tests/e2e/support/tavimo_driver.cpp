@@ -1,5 +1,6 @@
 #include "tavimo_driver.h"
 
+#include "wine_app_version.h"
 #include "window_png.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,25 @@
 namespace e2e {
 
 namespace {
+
+// The whole run as an older Windows when CTest asks for one (TAVIMO_E2E_WINDOWS=win7, win81): the
+// same tests then prove the program on that version's paths.
+class WindowsOfTheRun : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        wchar_t version[32] = {};
+        const DWORD length = ::GetEnvironmentVariableW(L"TAVIMO_E2E_WINDOWS", version, 32);
+        if (length > 0 && length < 32) {
+            reported_.emplace(version);
+        }
+    }
+    void TearDown() override { reported_.reset(); }
+
+  private:
+    std::optional<ReportedWindows> reported_;
+};
+[[maybe_unused]] const ::testing::Environment* const g_windowsOfTheRun =
+    ::testing::AddGlobalTestEnvironment(new WindowsOfTheRun);
 
 std::wstring ModuleFolder() {
     wchar_t path[MAX_PATH] = {};
@@ -100,13 +120,14 @@ class RemoteBuffer {
     size_t size_;
 };
 
-bool RemoteGetItem(HWND list, int index, LVITEMW& item, std::wstring* text) {
+bool RemoteGetItem(HWND list, int index, LVITEMW& item, std::wstring* text, int column = 0) {
     constexpr size_t kTextChars = 512;
     RemoteBuffer remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
     if (!remote.Address()) {
         return false;
     }
     item.iItem = index;
+    item.iSubItem = column;
     if (text) {
         item.mask |= LVIF_TEXT;
         item.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(LVITEMW));
@@ -614,6 +635,77 @@ std::wstring SaveScreenshot(HWND window, const std::wstring& name) {
     ::CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring path = folder + L"\\" + name + L".png";
     return testing_png::SaveWindowPng(window, path) ? path : std::wstring();
+}
+
+std::vector<std::vector<std::wstring>> ListCells(HWND list, int columns) {
+    std::vector<std::vector<std::wstring>> rows;
+    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::wstring> cells;
+        for (int column = 0; column < columns; ++column) {
+            LVITEMW item{};
+            std::wstring text;
+            RemoteGetItem(list, i, item, &text, column);
+            cells.push_back(text);
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+bool SelectListRow(HWND list, int row) {
+    RemoteBuffer remote(list, sizeof(LVITEMW));
+    if (!remote.Address()) {
+        return false;
+    }
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    return remote.Write(0, &item, sizeof(item)) &&
+           ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(remote.Address())) != 0;
+}
+
+std::optional<POINT> ListRowCenter(HWND list, int row) {
+    RemoteBuffer remote(list, sizeof(RECT));
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!remote.Address() || !remote.Write(0, &bounds, sizeof(bounds)) ||
+        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(remote.Address())) ||
+        !remote.Read(0, &bounds, sizeof(bounds))) {
+        return std::nullopt;
+    }
+    POINT center{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    ::ClientToScreen(list, &center);
+    return center;
+}
+
+void MouseClickAt(POINT screen, bool right) {
+    // Wine moves the pointer asynchronously, and a late report of the old place can undo a plain move:
+    // every event carries the point itself.
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    const auto event = [&](DWORD button) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>(::MulDiv(screen.x, 65535, width > 1 ? width - 1 : 1));
+        input.mi.dy = static_cast<LONG>(::MulDiv(screen.y, 65535, height > 1 ? height - 1 : 1));
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+        return input;
+    };
+    INPUT move = event(0);
+    ::SendInput(1, &move, sizeof(INPUT));
+    WaitFor([&] {
+        POINT now{};
+        ::GetCursorPos(&now);
+        return now.x == screen.x && now.y == screen.y;
+    });
+    // The window under the pointer sees it arrive before the button goes down, as with a hand on the mouse.
+    std::this_thread::sleep_for(200ms);
+    INPUT click[2] = {event(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+                      event(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+    ::SendInput(2, click, sizeof(INPUT));
 }
 
 } // namespace e2e

@@ -192,4 +192,17 @@ int SelectedRow(HWND list);
 // window could not be brought to the front or no popup opened.
 bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys);
 
+// Every row of a list view in another process, each as the texts of its first `columns` columns.
+std::vector<std::vector<std::wstring>> ListCells(HWND list, int columns);
+
+// Selects the row (and only it) of a list view in another process, as a click on it would.
+bool SelectListRow(HWND list, int row);
+
+// The middle of a list view row on the screen; nothing when the list can't tell.
+std::optional<POINT> ListRowCenter(HWND list, int row);
+
+// A real click of the right (or left) mouse button at a point of the screen, the pointer moved there
+// first. Make the window under it the foreground window first.
+void MouseClickAt(POINT screen, bool right);
+
 } // namespace e2e

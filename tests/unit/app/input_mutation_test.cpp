@@ -10,6 +10,7 @@
 #include "chores/screen_saver.h"
 #include "devices/cd_device.h"
 #include "platform/ini_file.h"
+#include "platform/newer_functions.h"
 
 #include "sandbox.h"
 #include "switch_keys.h"
@@ -160,16 +161,15 @@ std::string CommandLineProblem(const std::wstring& line) {
         return "a switch was found for an element longer or shorter than its key";
     }
 
+    // The exact rules for element 1 are the literal cases of command_line_test.cpp; here, that the
+    // folder is none, the executable's, or one of the two that exist.
     const std::wstring exe = L"C:\\Tavimo";
-    const std::wstring folder = CaptureFolder(parts, exe, [](const std::wstring& path) {
+    const auto exists = [](const std::wstring& path) {
         return path == L"C:\\shots" || path == L"C:\\ユーザー\\画像";
-    });
-    const bool folderOk =
-        parts.size() < 2
-            ? folder.empty()
-            : folder == exe || (parts[1].size() > 2 && folder == parts[1].substr(1, parts[1].size() - 2));
-    if (!folderOk) {
-        return "the capture folder is neither element 1's folder nor the executable's";
+    };
+    const std::wstring folder = CaptureFolder(parts, exe, exists);
+    if (folder.empty() != (parts.size() < 2) || !(folder.empty() || folder == exe || exists(folder))) {
+        return "the capture folder is neither none, the executable's nor an existing one";
     }
     const std::wstring drive = CdOpenDrive(parts);
     if (drive != kDefaultCdDevice && (parts.size() < 2 || drive != parts[1])) {
@@ -286,7 +286,7 @@ class InputMutation_Settings : public ::testing::Test {
     int written_ = 0;
     std::wstring path_ = sandbox_.Path(L"setting.ini");
     SizeLimits limits_ = WindowSizeLimits(nullptr);
-    UINT dpi_ = ::GetDpiForSystem();
+    UINT dpi_ = SystemDpi();
     POINT screen_{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     POINT screenTwips_{PixelsToTwips(screen_.x, dpi_), PixelsToTwips(screen_.y, dpi_)};
     RECT virtualTwips_{

@@ -63,5 +63,30 @@ TEST(CloseAll_Pass, APassStartedWhileOneRunsDoesNothing) {
     EXPECT_EQ(g_closes[second.get()], 2);
 }
 
+// The drive-users dialog's polite close: the same rules and the same asking, for one process's windows.
+TEST(CloseAll_Pass, OneProcessPassAsksOnlyThatProcessesWindowsByTheSameRules) {
+    const unique_hwnd shown = CountingWindow(L"shown"), hidden = CountingWindow(L"hidden");
+    ::ShowWindow(hidden.get(), SW_HIDE);
+    test_support::ListedWindows listed;
+    listed.Set({shown.get(), hidden.get()});
+    g_closes.clear();
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+
+    // Another process's pass leaves these windows alone; 0 is no process, not every one.
+    DWORD other = 0;
+    ::GetWindowThreadProcessId(::GetShellWindow() ? ::GetShellWindow() : ::GetDesktopWindow(), &other);
+    ASSERT_NE(other, ::GetCurrentProcessId());
+    EXPECT_TRUE(CloseProcessWindows(other));
+    EXPECT_FALSE(CloseProcessWindows(0));
+    EXPECT_TRUE(g_closes.empty());
+
+    EXPECT_TRUE(CloseProcessWindows(::GetCurrentProcessId()));
+    EXPECT_EQ(g_closes[shown.get()], 1);
+    EXPECT_EQ(g_closes.count(hidden.get()), 0u) << "hidden: skipped as the close-all pass skips it";
+}
+
 } // namespace
 } // namespace tavimo

@@ -104,6 +104,11 @@ UINT RecordAndDismiss(HMENU popup, HWND, POINT) {
     return 0;
 }
 
+UINT ChooseTheLastItem(HMENU popup, HWND, POINT) {
+    g_shown = Entries(popup);
+    return g_shown.empty() ? 0 : g_shown.back().id;
+}
+
 // The real shell of the test prefix: the fake removable drive E: and the system drive C:.
 TEST(ShellMenu_ShellMenu, RealDriveVerbsWithoutEjectOrRenameAndNothingRunWhenDismissed) {
     test_support::TestWindow ui;
@@ -115,8 +120,11 @@ TEST(ShellMenu_ShellMenu, RealDriveVerbsWithoutEjectOrRenameAndNothingRunWhenDis
         }
         ::AppendMenuW(popup, MF_STRING, 99, L"stale item of the last use");
         g_shown.clear();
-        sShellMenu(ui.window, popup, path);
-        ASSERT_FALSE(g_shown.empty()) << path;
+        EXPECT_EQ(sShellMenu(ui.window, popup, path), DriveMenuChoice::None) << path;
+        ASSERT_GE(g_shown.size(), 3u) << path;
+        // The shell's verbs, then a separator and the drive's own item, numbered on after them.
+        EXPECT_EQ(g_shown.back(), (MenuEntry{devices_texts::kDriveUsersItem, UINT(g_shown.size()), false}));
+        EXPECT_TRUE(g_shown[g_shown.size() - 2].separator) << path;
         for (size_t i = 0; i < g_shown.size(); ++i) {
             EXPECT_EQ(g_shown[i].id, i + 1) << path;
             EXPECT_NE(g_shown[i].text, devices_texts::kShellEjectVerb) << path;
@@ -128,13 +136,23 @@ TEST(ShellMenu_ShellMenu, RealDriveVerbsWithoutEjectOrRenameAndNothingRunWhenDis
     ::DestroyMenu(popup);
 }
 
+TEST(ShellMenu_ShellMenu, ChoosingTheDriveUsersItemHandsItBackToTheCaller) {
+    test_support::TestWindow ui;
+    const HMENU popup = ::CreatePopupMenu();
+    test_support::ScopedOverride<TrackPopupFunction> track(g_trackPopup, &ChooseTheLastItem);
+    EXPECT_EQ(sShellMenu(ui.window, popup, L"C:\\"), DriveMenuChoice::DriveUsers);
+    ASSERT_FALSE(g_shown.empty());
+    EXPECT_EQ(g_shown.back().text, devices_texts::kDriveUsersItem);
+    ::DestroyMenu(popup);
+}
+
 TEST(ShellMenu_ShellMenu, NoFolderNoMenu) {
     test_support::TestWindow ui;
     const HMENU popup = ::CreatePopupMenu();
     test_support::ScopedOverride<TrackPopupFunction> track(g_trackPopup, &RecordAndDismiss);
     g_shown = {{L"not shown", 0, false}};
     ::AppendMenuW(popup, MF_STRING, 99, L"stale");
-    sShellMenu(ui.window, popup, L"Q:\\no such folder\\");
+    EXPECT_EQ(sShellMenu(ui.window, popup, L"Q:\\no such folder\\"), DriveMenuChoice::None);
     EXPECT_EQ(g_shown, std::vector<MenuEntry>({{L"not shown", 0, false}}));
     EXPECT_EQ(::GetMenuItemCount(popup), 0);
     ::DestroyMenu(popup);
