@@ -6,6 +6,7 @@
 #include "devices/drive_users.h"
 #include "platform/busy.h"
 #include "platform/message_pump.h"
+#include "platform/newer_functions.h"
 #include "platform/text.h"
 #include "platform/unique_handle.h"
 #include "platform/wait_cursor.h"
