@@ -18,23 +18,76 @@ set_tests_properties(wine_environment PROPERTIES FIXTURES_SETUP wine_environment
 
 # tavimo_add_gtest(name SOURCES a.cpp ... LIBS lib ... [TIMEOUT s] [RUN_SERIAL] [DESKTOP])
 # DESKTOP: the test shows and activates windows, so it takes the desktop for itself.
-# One GoogleTest executable, one CTest entry; CTest runs it through wine (the toolchain's emulator).
+# One GoogleTest executable, one CTest entry per GoogleTest suite, found when CTest starts
+# (cmake/TavimoSuites.cmake) and named <name>.<suite>; CTest runs them through wine (the toolchain's
+# emulator). More settings for every entry of an executable: tavimo_gtest_properties.
 function(tavimo_add_gtest name)
     cmake_parse_arguments(ARG "RUN_SERIAL;DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tavimo_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} gtest gtest_main)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8;WINEDEBUG=-all"
-        FIXTURES_REQUIRED wine_environment)
+    tavimo_gtest_properties(${name} TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all)
     if(ARG_DESKTOP)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+        tavimo_gtest_properties(${name} RESOURCE_LOCK desktop)
     endif()
     if(ARG_RUN_SERIAL)
-        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+        tavimo_gtest_properties(${name} RUN_SERIAL TRUE)
     endif()
+    tavimo_gtest_suites(${name} ${name})
+endfunction()
+
+# tavimo_gtest_properties(name [TIMEOUT s] [RUN_SERIAL b] [PASS re] [FAIL re] [ENVIRONMENT k=v ...]
+#                         [RESOURCE_LOCK lock ...])
+# Settings for every suite entry of test executable `name`; lists are appended to. The entries run
+# through the target's CROSSCOMPILING_EMULATOR (wine, or a wrapper in front of it).
+function(tavimo_gtest_properties name)
+    cmake_parse_arguments(ARG "" "TIMEOUT;RUN_SERIAL;PASS;FAIL" "ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
+    foreach(single TIMEOUT RUN_SERIAL PASS FAIL)
+        if(DEFINED ARG_${single})
+            set_property(TARGET ${name} PROPERTY TAVIMO_TEST_${single} "${ARG_${single}}")
+        endif()
+    endforeach()
+    foreach(multiple ENVIRONMENT RESOURCE_LOCK)
+        if(ARG_${multiple})
+            set_property(TARGET ${name} APPEND PROPERTY TAVIMO_TEST_${multiple} ${ARG_${multiple}})
+        endif()
+    endforeach()
+endfunction()
+
+# tavimo_gtest_suites(name entry [ENVIRONMENT k=v ...]): the suites of executable `name` as CTest
+# entries <entry>.<suite>, with its settings and, for this run only, more environment. Another `entry`
+# runs the same suites once more (for example with Wine reporting an older Windows).
+function(tavimo_gtest_suites name entry)
+    cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${entry}_suites.cmake)
+    # Each list goes into the script as one bracket argument per element, so that a value with blanks
+    # or a semicolon stays whole.
+    set(open "[==[")
+    set(close "]==]")
+    set(next "${close} ${open}")
+    macro(tavimo_list_argument var property)
+        set(${var} "${open}$<JOIN:$<TARGET_PROPERTY:${name},${property}>,${next}>${close}")
+    endmacro()
+    tavimo_list_argument(emulator CROSSCOMPILING_EMULATOR)
+    tavimo_list_argument(environment TAVIMO_TEST_ENVIRONMENT)
+    tavimo_list_argument(locks TAVIMO_TEST_RESOURCE_LOCK)
+    # The suites are listed through plain wine, whatever runs them.
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "${next}" lister)
+    list(JOIN ARG_ENVIRONMENT "${next}" extra)
+    file(GENERATE OUTPUT ${script} CONTENT "include(${open}${PROJECT_SOURCE_DIR}/cmake/TavimoSuites.cmake${close})
+tavimo_add_suites(NAME ${open}${entry}${close} EXE ${open}$<TARGET_FILE:${name}>${close}
+    LISTER ${open}${lister}${close}
+    EMULATOR ${emulator}
+    TIMEOUT ${open}$<TARGET_PROPERTY:${name},TAVIMO_TEST_TIMEOUT>${close}
+    RUN_SERIAL ${open}$<TARGET_PROPERTY:${name},TAVIMO_TEST_RUN_SERIAL>${close}
+    PASS ${open}$<TARGET_PROPERTY:${name},TAVIMO_TEST_PASS>${close}
+    FAIL ${open}$<TARGET_PROPERTY:${name},TAVIMO_TEST_FAIL>${close}
+    ENVIRONMENT ${environment} ${open}${extra}${close}
+    RESOURCE_LOCK ${locks})
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

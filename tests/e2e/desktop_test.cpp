@@ -1,4 +1,4 @@
-// "/desklist" against a stand-in desktop held by another process, as a script would run it.
+// "/desklist" and the Extra menu's desktop item against a stand-in desktop held by another process.
 #include "tavimo_driver.h"
 
 #include <commctrl.h>
@@ -98,6 +98,25 @@ TEST(DeskListSwitch, ExitsOneWithinSecondsWhenTheListRefusesOrDoesNotAnswer) {
         EXPECT_EQ(static_cast<DWORD>(::GetWindowLongW(list, GWL_STYLE)), before);
         EXPECT_FALSE(FileExists(folder.File(L"setting.ini")));
     }
+}
+
+// The Extra menu's デスクトップの表示形式変更(&D), chosen from the window: the same flip as the switch.
+TEST(DeskListMenu, TheItemFlipsTheDesktopListEachTimeItIsChosen) {
+    TavimoFolder folder;
+    const DesktopProcess desktop(L"report");
+    const HWND list = desktop.List();
+    ASSERT_NE(list, nullptr);
+    const auto view = [&] {
+        return static_cast<DWORD>(::GetWindowLongW(list, GWL_STYLE)) & (LVS_TYPEMASK | LVS_NOSCROLL);
+    };
+    auto [process, window] = StartWindow(folder);
+    ASSERT_NE(window, nullptr);
+    const DWORD views[] = {LVS_ICON | LVS_NOSCROLL, LVS_LIST, LVS_ICON | LVS_NOSCROLL};
+    for (const DWORD expected : views) {
+        ASSERT_TRUE(ChooseMenuItem(window, 'E', {'D'}));
+        EXPECT_TRUE(WaitFor([&] { return view() == expected; })) << std::hex << view();
+    }
+    EXPECT_EQ(CloseAndWait(process, window), 0u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Whole-process start-up: the command line decides between a chore and the window, and the window
 // opens with both lists filled.
 #include "tavimo_driver.h"
+#include "wine_test_wrap.h"
 
 #include <gtest/gtest.h>
 
@@ -77,11 +78,38 @@ TEST(Startup_Switches, VersionShowsItsMessageAndEndsWithZero) {
     EXPECT_EQ(process.Wait(), 0u);
 }
 
+// Wine 8 has no network-drive dialogs: its stubs report each call on the "mpr" channel and answer that
+// there is no network, which the switches end with 1 for. The report names the dialog asked for, and for
+// the disconnect dialog also the owner (none) and the resource type (1, disk drives).
+TEST(Startup_Switches, NetworkDriveSwitchesAskTheSystemForTheirOwnDialog) {
+    struct Case {
+        const wchar_t* arguments;
+        std::string start, end; // of the one report
+    };
+    const Case cases[] = {
+        {L"/condlg", "fixme:mpr:WNetConnectionDialog1W (", "): stub"},
+        {L"/DisConDlg", "fixme:mpr:WNetDisconnectDialog (0000000000000000, 00000001): stub", ""},
+    };
+    if (const std::wstring why = WineDebugLogMissing(); !why.empty()) {
+        GTEST_SKIP() << kCannotRunHere << why;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
+        TavimoFolder folder;
+        const WineDebugLog debug;
+        Process process = Launch(folder.Exe(), c.arguments, WineDebugEnvironment(L"fixme+mpr"));
+        EXPECT_EQ(process.Wait(), std::optional<DWORD>(1));
+        EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr);
+        const std::vector<std::string> reports = debug.Find(process.Id(), "fixme:mpr:");
+        ASSERT_EQ(reports.size(), 1u) << testing::PrintToString(reports);
+        EXPECT_TRUE(reports[0].starts_with(c.start) && reports[0].ends_with(c.end)) << reports[0];
+    }
+}
+
 TEST(Startup_Switches, SystemDialogsEndWithoutTheWindow) {
     TavimoFolder folder;
-    // Wine answers the network-drive dialogs with an error at once; the hot-plug dialog is started and
-    // not waited for.
-    for (const wchar_t* arguments : {L"/condlg", L"/discondlg", L"/hotplug"}) {
+    // The hot-plug dialog is started and not waited for.
+    for (const wchar_t* arguments : {L"/hotplug"}) {
         Process process = Launch(folder.Exe(), arguments);
         const auto code = process.Wait(20s);
         EXPECT_TRUE(code.has_value()) << arguments;

@@ -1,5 +1,6 @@
 // The volume buttons and menu on both paths, with the test environment's private sound server.
 #include "tavimo_driver.h"
+#include "wine_test_wrap.h"
 #include "wine_app_version.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,15 @@ void Settle(HWND window) {
     ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
 }
 
-TEST(Volume_NewerPath, OnlyTheMasterButtonAsWideAsTheCdListAndFailuresChangeNothing) {
+// Wine's endpoint keeps no level: setting one is a stub that reports itself, and the caption reads 100
+// before and after. The report is what shows that the menu item reached the endpoint.
+TEST(Volume_NewerPath, OnlyTheMasterButtonAsWideAsTheCdListAndTheMenuSetsTheEndpoint) {
+    if (const std::wstring why = WineDebugLogMissing(); !why.empty()) {
+        GTEST_SKIP() << kCannotRunHere << why;
+    }
     TavimoFolder folder;
-    auto [process, window] = StartWindow(folder);
+    const WineDebugLog debug;
+    auto [process, window] = StartWindow(folder, L"", WineDebugEnvironment(L"fixme+mmdevapi"));
     ASSERT_NE(window, nullptr);
     HWND master = ::GetDlgItem(window, kMasterButtonId);
     EXPECT_TRUE(::IsWindowVisible(master));
@@ -50,12 +57,14 @@ TEST(Volume_NewerPath, OnlyTheMasterButtonAsWideAsTheCdListAndFailuresChangeNoth
     EXPECT_EQ(m.right - m.left, 257);
     EXPECT_EQ(cd.right - cd.left, 257);
 
-    // Wine's endpoint can't set a level: the caption stays as it was and nothing is shown.
-    const std::wstring before = Caption(window, kMasterButtonId);
+    const auto sets = [&] {
+        return debug.Find(process.Id(), "fixme:mmdevapi:AEV_SetMasterVolumeLevelScalar").size();
+    };
+    ASSERT_EQ(sets(), 0u);
     ::PostMessageW(window, WM_COMMAND, kVolumeItem50, 0);
+    EXPECT_TRUE(WaitFor([&] { return sets() == 1; }));
     Settle(window);
-    EXPECT_EQ(Caption(window, kMasterButtonId), before);
-    EXPECT_EQ(WaitForMessageBox(process, L"Tavimo", 300ms), nullptr);
+    EXPECT_EQ(Caption(window, kMasterButtonId), L"&Master 100");
     EXPECT_EQ(CloseAndWait(process, window), 0u);
 }
 
@@ -69,6 +78,7 @@ TEST(Volume_OlderPath, FourButtonsTheMenuSetsTheChosenLineAndTheWheelSteps) {
     }
     // The null sink has no MIDI or CD line: they read 0.
     auto captions = VolumeCaptions(window);
+    EXPECT_EQ(captions[0], L"&Master 100"); // each process's mixer starts at full volume
     EXPECT_EQ(captions[2], L"&MIDI 0");
     EXPECT_EQ(captions[3], L"&CD 0");
 
@@ -125,16 +135,31 @@ TEST(Volume_OlderPath, FourButtonsTheMenuSetsTheChosenLineAndTheWheelSteps) {
     EXPECT_EQ(CloseAndWait(process, window), 0u);
 }
 
+// Wine keeps the mixer's values per process, so no other program sees the mute change; Wine's "+winmm"
+// trace shows the switch looking up the speakers' mute control by its type (0x20010002) and setting that
+// control, once, on every Windows version.
 TEST(Volume_MuteSwitch, TogglesTheMixerOnEveryVersionAndEndsWithZero) {
-    TavimoFolder folder;
+    if (const std::wstring why = WineDebugLogMissing(); !why.empty()) {
+        GTEST_SKIP() << kCannotRunHere << why;
+    }
     for (bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older Windows" : "newer Windows");
         std::optional<OlderWindows> version;
         if (older) {
             version.emplace();
         }
-        Process process = Launch(folder.Exe(), L"/mute");
-        EXPECT_EQ(process.Wait(), 0u) << older;
+        TavimoFolder folder;
+        const WineDebugLog debug;
+        Process process = Launch(folder.Exe(), L"/mute", WineDebugEnvironment(L"+winmm"));
+        EXPECT_EQ(process.Wait(), 0u);
         EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr);
+        EXPECT_EQ(debug.Find(process.Id(), "mixerGetLineControlsW dwControl: "),
+                  std::vector<std::string>{"mixerGetLineControlsW dwControl: 20010002"});
+        const auto controls = debug.Find(process.Id(), "mixerGetControlDetailsW dwControlID: ");
+        ASSERT_FALSE(controls.empty());
+        const std::string id = controls.front().substr(controls.front().rfind(' ') + 1);
+        EXPECT_EQ(debug.Find(process.Id(), "mixerSetControlDetails dwControlID: "),
+                  std::vector<std::string>{"mixerSetControlDetails dwControlID: " + id});
     }
 }
 

@@ -110,28 +110,6 @@ TEST(Window_Instance, SecondStartEndsSilentlyAndChangesNothing) {
     EXPECT_EQ(CloseAndWait(first, window), 0u);
 }
 
-// A plain window of the test's own that takes the activation away from Tavimo.
-class Bystander {
-  public:
-    Bystander() {
-        // Shown without taking the activation: it must only take it when the test says so.
-        window_ = ::CreateWindowExW(0, L"STATIC", L"bystander", WS_OVERLAPPEDWINDOW, 600, 400, 120, 80,
-                                    nullptr, nullptr, nullptr, nullptr);
-        ::ShowWindow(window_, SW_SHOWNOACTIVATE);
-    }
-    ~Bystander() { ::DestroyWindow(window_); }
-    void Activate() const {
-        ::SetForegroundWindow(window_);
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::DispatchMessageW(&msg);
-        }
-    }
-
-  private:
-    HWND window_ = nullptr;
-};
-
 TEST(Window_Keys, UAndCMoveTheFocusAndEscClosesAndSaves) {
     TavimoFolder folder;
     auto [process, window] = StartWindow(folder);

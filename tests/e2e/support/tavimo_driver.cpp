@@ -257,9 +257,9 @@ void TavimoFolder::VetoRemoval(std::initializer_list<unsigned> devices) const {
     WriteFileBytes(File(L"cfgmgr32.txt"), lines);
 }
 
-std::vector<std::string> TavimoFolder::RemovalRequests() const {
+std::vector<std::string> ReadLines(const std::wstring& path) {
     std::vector<std::string> lines;
-    std::istringstream log(ReadFileBytes(File(L"cfgmgr32.log")));
+    std::istringstream log(ReadFileBytes(path));
     for (std::string line; std::getline(log, line);) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -269,6 +269,10 @@ std::vector<std::string> TavimoFolder::RemovalRequests() const {
         }
     }
     return lines;
+}
+
+std::vector<std::string> TavimoFolder::RemovalRequests() const {
+    return ReadLines(File(L"cfgmgr32.log"));
 }
 
 Process::~Process() {
@@ -362,24 +366,33 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments, const std
     return Start(exe, arguments, environment, nullptr);
 }
 
-Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    const HANDLE log =
-        ::CreateFileW(debug.logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) {
-        return {};
-    }
-    Process process = Start(exe, arguments, EnvironmentWith(L"WINEDEBUG", debug.channels), log);
-    ::CloseHandle(log);
-    return process;
-}
-
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments,
                     const std::wstring& environment) {
     Running run{Launch(folder.Exe(), arguments, environment)};
     run.window = WaitForMainWindow(run.process);
     return run;
+}
+
+SystemProgramStandIn::SystemProgramStandIn(const std::wstring& name) : name_(name) {
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    path_ = std::wstring(system) + L"\\" + name;
+    // Wine's own file stays beside it, to be put back at the end.
+    if (!::CopyFileW(path_.c_str(), (path_ + L".original").c_str(), FALSE) ||
+        !::CopyFileW((BinDir() + L"\\stand_in_program.exe").c_str(), path_.c_str(), FALSE)) {
+        return;
+    }
+    const wchar_t native[] = L"native";
+    installed_ = ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", name.c_str(), REG_SZ,
+                                   native, sizeof native) == ERROR_SUCCESS;
+}
+
+SystemProgramStandIn::~SystemProgramStandIn() {
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", name_.c_str());
+    const std::wstring original = path_ + L".original";
+    if (::CopyFileW(original.c_str(), path_.c_str(), FALSE)) {
+        ::DeleteFileW(original.c_str());
+    }
 }
 
 HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title,
@@ -443,6 +456,25 @@ void TypeKeys(std::initializer_list<WORD> keys, WORD modifier) {
 bool BringToFront(HWND window) {
     ::SetForegroundWindow(window);
     return WaitFor([&] { return ::GetForegroundWindow() == window; });
+}
+
+Bystander::Bystander() {
+    // Shown without taking the activation: it must only take it when the test says so.
+    window_ = ::CreateWindowExW(0, L"STATIC", L"bystander", WS_OVERLAPPEDWINDOW, 600, 400, 120, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+}
+
+Bystander::~Bystander() {
+    ::DestroyWindow(window_);
+}
+
+void Bystander::Activate() const {
+    ::SetForegroundWindow(window_);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
 }
 
 int SelectedRow(HWND list) {

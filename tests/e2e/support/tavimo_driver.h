@@ -40,6 +40,8 @@ std::wstring ReadFileUtf8(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
+// The file's lines that are not empty, without their line ends.
+std::vector<std::string> ReadLines(const std::wstring& path);
 
 // A fresh folder under %TEMP% holding a copy of Tavimo.exe, removed with everything in it at the end.
 class TavimoFolder {
@@ -95,16 +97,6 @@ std::wstring EnvironmentWith(std::wstring_view name, std::wstring_view value);
 // process's own.
 Process Launch(const std::wstring& exe, const std::wstring& arguments, const std::wstring& environment = {});
 
-// Wine's debug channels for one launched process (WINEDEBUG in its environment only, for example
-// L"fixme+powrprof" or L"+mci") and the file its stdout and stderr are appended to. Measured: Wine
-// writes the debug channels themselves not to those handles but to the Unix stderr the process
-// inherited, which is the test's own; a test reads them through WineDebugLog (wine_test_wrap.h).
-struct WineDebug {
-    std::wstring channels;
-    std::wstring logFile;
-};
-Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug);
-
 // A Tavimo.exe started in the folder, and its main window once that is up (null when none came).
 struct Running {
     Process process;
@@ -112,6 +104,27 @@ struct Running {
 };
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments = L"",
                     const std::wstring& environment = {});
+
+// One of the system folder's programs (L"notepad.exe", ...) replaced by tests/fixtures/stand_in_program
+// for the scope, with Wine told to run the file rather than its own built-in program. The stand-in
+// writes down how it was started in <name without .exe>.log in its current folder, which a program
+// it was started by without a folder of its own hands down: Tavimo.exe's, for Launch and StartWindow.
+class SystemProgramStandIn {
+  public:
+    explicit SystemProgramStandIn(const std::wstring& name);
+    ~SystemProgramStandIn();
+    SystemProgramStandIn(const SystemProgramStandIn&) = delete;
+    SystemProgramStandIn& operator=(const SystemProgramStandIn&) = delete;
+
+    bool Installed() const { return installed_; }
+    // The full path of the program it stands in for.
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    std::wstring name_;
+    std::wstring path_;
+    bool installed_ = false;
+};
 
 // A visible top-level window of the process with this class (and title, when given), polled until the
 // timeout.
@@ -147,8 +160,28 @@ void TypeKeys(std::initializer_list<WORD> keys, WORD modifier = 0);
 // Brings the window to the foreground as a click would; true once it is there.
 bool BringToFront(HWND window);
 
+// A plain window of the test's own that takes the activation away from Tavimo. Make it before Tavimo
+// starts, so that its appearing can't take the activation.
+class Bystander {
+  public:
+    Bystander();
+    ~Bystander();
+    Bystander(const Bystander&) = delete;
+    Bystander& operator=(const Bystander&) = delete;
+    void Activate() const;
+
+  private:
+    HWND window_ = nullptr;
+};
+
 // The first selected row of a list view in another process, -1 for none.
 int SelectedRow(HWND list);
+
+// Chooses a menu item as a keyboard user does: brings the window to the front, opens the menu bar's
+// menu with Alt and its access key `menu`, and once its popup is up types `keys` there. An access key
+// finds the item by its caption, so an item wired to another item's command shows. False when the
+// window could not be brought to the front or no popup opened.
+bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys);
 
 // Every row of a list view in another process, each as the texts of its first `columns` columns.
 std::vector<std::vector<std::wstring>> ListCells(HWND list, int columns);

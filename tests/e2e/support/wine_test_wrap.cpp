@@ -86,6 +86,16 @@ std::vector<std::string> WineDebugLog::Lines(DWORD process, std::string_view sta
     return found;
 }
 
+std::vector<std::string> WineDebugLog::Find(DWORD process, std::string_view marker) const {
+    std::vector<std::string> found;
+    for (const WineDebugLine& line : Lines()) {
+        if (const size_t at = line.text.find(marker); line.process == process && at != std::string::npos) {
+            found.push_back(line.text.substr(at));
+        }
+    }
+    return found;
+}
+
 std::wstring PrivateNetworkMissing() {
     if (!tavimo::test_support::RunningUnderWine()) {
         return L"the private network is made for Wine only";

@@ -34,6 +34,8 @@ class WineDebugLog {
     std::vector<WineDebugLine> Lines() const;
     // Those of one process that begin with `start`.
     std::vector<std::string> Lines(DWORD process, std::string_view start) const;
+    // Those of one process that hold `marker`, each from the marker on.
+    std::vector<std::string> Find(DWORD process, std::string_view marker) const;
 
   private:
     size_t start_ = 0;

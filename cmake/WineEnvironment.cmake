@@ -1,0 +1,17 @@
+# Whether this process runs inside scripts/wine-env.sh, which puts WINEPREFIX and HOME side by side in
+# one private folder that it marks with .lock. Sets <result> to TRUE or to the reason it does not.
+function(tavimo_in_wine_environment result)
+    set(prefix "$ENV{WINEPREFIX}")
+    set(home "$ENV{HOME}")
+    if(prefix STREQUAL "" OR home STREQUAL "")
+        set(${result} "WINEPREFIX or HOME is not set" PARENT_SCOPE)
+        return()
+    endif()
+    get_filename_component(prefix_parent "${prefix}" DIRECTORY)
+    get_filename_component(home_parent "${home}" DIRECTORY)
+    if(NOT prefix_parent STREQUAL home_parent OR NOT EXISTS "${prefix_parent}/.lock")
+        set(${result} "WINEPREFIX=${prefix} and HOME=${home} are not its private environment" PARENT_SCOPE)
+        return()
+    endif()
+    set(${result} TRUE PARENT_SCOPE)
+endfunction()
