@@ -307,8 +307,62 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments) {
     return Process(info.hProcess, info.dwProcessId);
 }
 
+namespace {
+
+// Wine's own conversions between its paths and Unix ones; empty outside Wine.
+std::string UnixPath(const std::wstring& path) {
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
+    const std::string converted = unix ? unix : "";
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    return converted;
+}
+
+std::wstring DosPath(const char* path) {
+    using ToDos = wchar_t*(CDECL*)(const char*);
+    const auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    wchar_t* dos = toDos ? toDos(path) : nullptr;
+    const std::wstring converted = dos ? dos : L"";
+    ::HeapFree(::GetProcessHeap(), 0, dos);
+    return converted;
+}
+
+std::wstring Widen(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                        static_cast<int>(wide.size()));
+    wide.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return wide;
+}
+
+} // namespace
+
 Process Launch(const std::wstring& exe, const std::wstring& arguments, const WineDebug& debug) {
-    // This process's environment with WINEDEBUG replaced: Wine reads it when the new process starts.
+    // The log exists before its Unix name is asked for.
+    const HANDLE created =
+        ::CreateFileW(debug.logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    ::CloseHandle(created);
+    const std::string log = UnixPath(debug.logFile);
+    const std::string launcher = UnixPath(BinDir() + L"\\debug_launch.exe");
+    const std::wstring shell = DosPath("/bin/sh");
+    if (log.empty() || launcher.empty() || shell.empty()) {
+        return {};
+    }
+    static int launches = 0;
+    const std::wstring answer = debug.logFile + L".launch" + std::to_wstring(++launches);
+    ::DeleteFileW(answer.c_str());
+
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" " + arguments;
+    }
     std::wstring environment;
     if (wchar_t* block = ::GetEnvironmentStringsW()) {
         for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
@@ -318,37 +372,47 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments, const Win
         }
         ::FreeEnvironmentStringsW(block);
     }
-    environment.append(L"WINEDEBUG=" + debug.channels).push_back(L'\0');
+    const std::pair<const wchar_t*, std::wstring> variables[] = {
+        {L"WINEDEBUG", L"-all"}, // the launcher's own
+        {L"TAVIMO_LAUNCHER", Widen(launcher)},
+        {L"TAVIMO_LAUNCH_LOG", Widen(log)},
+        {L"TAVIMO_LAUNCH_APPLICATION", exe},
+        {L"TAVIMO_LAUNCH_COMMAND_LINE", commandLine},
+        {L"TAVIMO_LAUNCH_DIRECTORY", exe.substr(0, exe.find_last_of(L"\\/"))},
+        {L"TAVIMO_LAUNCH_WINEDEBUG", debug.channels},
+        {L"TAVIMO_LAUNCH_CALLER", std::to_wstring(::GetCurrentProcessId())},
+        {L"TAVIMO_LAUNCH_ANSWER", answer},
+    };
+    for (const auto& [name, value] : variables) {
+        environment.append(name).append(L"=").append(value).push_back(L'\0');
+    }
     environment.push_back(L'\0');
 
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    const HANDLE log =
-        ::CreateFileW(debug.logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) {
-        return {};
-    }
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    if (!arguments.empty()) {
-        commandLine += L" " + arguments;
-    }
-    const std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
+    // Wine runs a Unix program it is asked to start, with no process handle to give back.
+    std::wstring shellLine =
+        L"/bin/sh -c \"exec wine \\\"$TAVIMO_LAUNCHER\\\" 2>>\\\"$TAVIMO_LAUNCH_LOG\\\"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = log;
-    startup.hStdError = log; // Wine's debug channels write to the process's stderr
     PROCESS_INFORMATION info{};
-    const BOOL started =
-        ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                         environment.data(), folder.c_str(), &startup, &info);
-    ::CloseHandle(log);
-    if (!started) {
+    if (!::CreateProcessW(shell.c_str(), shellLine.data(), nullptr, nullptr, FALSE,
+                          CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info)) {
         return {};
     }
-    ::CloseHandle(info.hThread);
-    return Process(info.hProcess, info.dwProcessId);
+    if (info.hThread) {
+        ::CloseHandle(info.hThread);
+    }
+    if (info.hProcess) {
+        ::CloseHandle(info.hProcess);
+    }
+    // "<handle> <process id>": the handle already ours, the program still suspended until then.
+    unsigned long long handle = 0;
+    unsigned long id = 0;
+    if (!WaitFor([&] { return std::istringstream(ReadFileBytes(answer)) >> handle >> id && handle != 0; },
+                 20s)) {
+        return {};
+    }
+    ::DeleteFileW(answer.c_str());
+    return Process(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)), static_cast<DWORD>(id));
 }
 
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments) {

@@ -90,8 +90,11 @@ class Process {
 Process Launch(const std::wstring& exe, const std::wstring& arguments);
 
 // Wine's debug channels for one launched process (WINEDEBUG in its environment only, for example
-// L"fixme+powrprof" or L"+mci") and the file its stdout and stderr are appended to: Wine names a
-// stubbed or traced call and its arguments there, so a test can see a call Wine cannot perform.
+// L"fixme+powrprof" or L"+mci") and the file its debug output is appended to: Wine names a stubbed or
+// traced call and its arguments there, so a test can see a call Wine cannot perform. Wine writes that
+// output to the Unix stderr a process inherits, never to a standard handle it was given, so the process
+// is started from a Unix shell whose stderr is the file (through tests/fixtures/debug_launch, which
+// hands its handle back before it runs). Under Wine only; elsewhere the Process is empty.
 struct WineDebug {
     std::wstring channels;
     std::wstring logFile;
