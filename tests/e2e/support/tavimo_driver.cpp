@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -236,9 +237,9 @@ void TavimoFolder::VetoRemoval(std::initializer_list<unsigned> devices) const {
     WriteFileBytes(File(L"cfgmgr32.txt"), lines);
 }
 
-std::vector<std::string> TavimoFolder::RemovalRequests() const {
+std::vector<std::string> ReadLines(const std::wstring& path) {
     std::vector<std::string> lines;
-    std::istringstream log(ReadFileBytes(File(L"cfgmgr32.log")));
+    std::istringstream log(ReadFileBytes(path));
     for (std::string line; std::getline(log, line);) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -248,6 +249,14 @@ std::vector<std::string> TavimoFolder::RemovalRequests() const {
         }
     }
     return lines;
+}
+
+std::vector<std::string> TavimoFolder::RemovalRequests() const {
+    return ReadLines(File(L"cfgmgr32.log"));
+}
+
+std::vector<std::string> TavimoFolder::LibraryCalls() const {
+    return ReadLines(File(L"nUsbDevice.log"));
 }
 
 Process::~Process() {
@@ -421,6 +430,55 @@ Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments) {
     return run;
 }
 
+Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments, const WineDebug& debug) {
+    Running run{Launch(folder.Exe(), arguments, debug)};
+    run.window = WaitForMainWindow(run.process);
+    return run;
+}
+
+std::vector<std::string> TrayCommands(const std::wstring& logFile) {
+    // trace:mci:mciSendStringW (L"set CDD door open", 0000000000000000, 0, 0000000000000000)
+    static const std::regex sent(R"re(trace:mci:mciSendStringW \(L"(.*)", 0+, 0, 0+\)$)re");
+    static const std::regex doorClosed("set (.*) door closed");
+    std::vector<std::string> commands;
+    for (const std::string& line : ReadLines(logFile)) {
+        std::smatch match;
+        if (!std::regex_search(line, match, sent)) {
+            continue;
+        }
+        const std::string command = match[1];
+        std::smatch door;
+        if (std::regex_match(command, door, doorClosed) && !commands.empty() &&
+            commands.back() == "set " + door[1].str() + " door open") {
+            continue;
+        }
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+SystemProgramStandIn::SystemProgramStandIn(const std::wstring& name) : name_(name) {
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    path_ = std::wstring(system) + L"\\" + name;
+    // Wine's own file stays beside it, to be put back at the end.
+    if (!::CopyFileW(path_.c_str(), (path_ + L".original").c_str(), FALSE) ||
+        !::CopyFileW((BinDir() + L"\\stand_in_program.exe").c_str(), path_.c_str(), FALSE)) {
+        return;
+    }
+    const wchar_t native[] = L"native";
+    installed_ = ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", name.c_str(), REG_SZ,
+                                   native, sizeof native) == ERROR_SUCCESS;
+}
+
+SystemProgramStandIn::~SystemProgramStandIn() {
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", name_.c_str());
+    const std::wstring original = path_ + L".original";
+    if (::CopyFileW(original.c_str(), path_.c_str(), FALSE)) {
+        ::DeleteFileW(original.c_str());
+    }
+}
+
 HWND WaitForWindow(DWORD processId, const wchar_t* className, const wchar_t* title,
                    std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -486,6 +544,62 @@ bool BringToFront(HWND window) {
 
 int SelectedRow(HWND list) {
     return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+std::optional<RECT> ListRowRect(HWND list, int row) {
+    RemoteBuffer remote(list, sizeof(RECT));
+    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    if (!remote.Address() || !remote.Write(0, &bounds, sizeof bounds) ||
+        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(remote.Address())) ||
+        !remote.Read(0, &bounds, sizeof bounds)) {
+        return std::nullopt;
+    }
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+bool MovePointer(POINT screen) {
+    // Wine moves the pointer asynchronously, and the display's echo of an earlier move can put it back
+    // where it was a moment later: it counts as there once it has stayed there for a while.
+    constexpr int kSteadyPolls = 10;
+    int steady = 0;
+    return WaitFor([&] {
+        POINT now{};
+        ::GetCursorPos(&now);
+        if (now.x != screen.x || now.y != screen.y) {
+            ::SetCursorPos(screen.x, screen.y);
+            steady = 0;
+            return false;
+        }
+        return ++steady >= kSteadyPolls;
+    });
+}
+
+void Click(HWND control, POINT screen, MouseButton button) {
+    MovePointer(screen);
+    POINT at = screen;
+    ::ScreenToClient(control, &at);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    const bool left = button == MouseButton::Left;
+    ::PostMessageW(control, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON, where);
+    ::PostMessageW(control, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, where);
+}
+
+bool WaitForIdle(HWND window, std::chrono::milliseconds timeout) {
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()),
+                                 &ignored) != 0;
+}
+
+bool StillOpen(const Process& process, HWND window) {
+    ::PostMessageW(window, WM_COMMAND, tavimo::MenuCommand(tavimo::MenuId::Help, 2), 0);
+    const HWND box = WaitForMessageBox(process, L"Tavimo", 10s);
+    if (!box) {
+        return false;
+    }
+    ClickBoxButton(box, IDOK);
+    return WaitFor([&] { return !::IsWindow(box); });
 }
 
 std::wstring MessageBoxText(HWND box) {

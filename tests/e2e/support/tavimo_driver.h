@@ -39,6 +39,8 @@ std::wstring ReadFileUtf8(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
+// The file's lines that are not empty, without their line ends.
+std::vector<std::string> ReadLines(const std::wstring& path);
 
 // A fresh folder under %TEMP% holding a copy of Tavimo.exe, removed with everything in it at the end.
 class TavimoFolder {
@@ -61,6 +63,9 @@ class TavimoFolder {
     // ("RequestDeviceEject 1001 removed", "... vetoed"), and the devices whose removal it vetoes.
     std::vector<std::string> RemovalRequests() const;
     void VetoRemoval(std::initializer_list<unsigned> devices) const;
+
+    // The calls the scripted device library logged, one a line ("GetDeviceData 3", "ReleaseDeviceData").
+    std::vector<std::string> LibraryCalls() const;
 
   private:
     std::wstring path_;
@@ -107,6 +112,34 @@ struct Running {
     HWND window = nullptr;
 };
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments = L"");
+Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments, const WineDebug& debug);
+
+// The tray commands the program sent to MCI (no return buffer, no callback), in order, as Wine's
+// "+mci" channel wrote them into the log; the opens Wine makes on its own are left out, and so is a
+// "set <device> door closed" right after "set <device> door open": that one follows only when the door
+// answered within 200 ms, which the machine's load decides.
+std::vector<std::string> TrayCommands(const std::wstring& logFile);
+
+// One of the system folder's programs (L"rundll32.exe", ...) replaced by tests/fixtures/stand_in_program
+// for the scope, with Wine told to run the file rather than its own built-in program. The stand-in
+// writes down how it was started in <name without .exe>.log in its current folder, which a program
+// it was started by without a folder of its own hands down: Tavimo.exe's, for Launch and StartWindow.
+class SystemProgramStandIn {
+  public:
+    explicit SystemProgramStandIn(const std::wstring& name);
+    ~SystemProgramStandIn();
+    SystemProgramStandIn(const SystemProgramStandIn&) = delete;
+    SystemProgramStandIn& operator=(const SystemProgramStandIn&) = delete;
+
+    bool Installed() const { return installed_; }
+    // The full path of the program it stands in for.
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    std::wstring name_;
+    std::wstring path_;
+    bool installed_ = false;
+};
 
 // A visible top-level window of the process with this class (and title, when given), polled until the
 // timeout.
@@ -144,5 +177,26 @@ bool BringToFront(HWND window);
 
 // The first selected row of a list view in another process, -1 for none.
 int SelectedRow(HWND list);
+
+// A row's rectangle in screen coordinates; nothing when the list has no such row.
+std::optional<RECT> ListRowRect(HWND list, int row);
+
+// Moves the pointer to a point of the screen; true once it has settled there.
+bool MovePointer(POINT screen);
+
+// A click on a control at a point of the screen: the pointer goes there first (the program asks where
+// a click happened, and a list selects the row under the pointer), then the press and the release are
+// posted to the control, in the order the mouse sends them. Posted rather than injected, so that no
+// late echo of an earlier pointer move can send them elsewhere.
+enum class MouseButton { Left, Right };
+void Click(HWND control, POINT screen, MouseButton button = MouseButton::Left);
+
+// True once the window's thread has answered a sent message: a handler that was running when this was
+// called and lets no messages run is over (one that waits in a message loop answers from inside it).
+bool WaitForIdle(HWND window, std::chrono::milliseconds timeout = 10s);
+
+// True when the window is still open and working: it shows the Help menu's version message when asked,
+// which is then closed. A close posted to it before this call would have ended it first.
+bool StillOpen(const Process& process, HWND window);
 
 } // namespace e2e
