@@ -382,7 +382,7 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments, const Win
         ::FreeEnvironmentStringsW(block);
     }
     const std::pair<const wchar_t*, std::wstring> variables[] = {
-        {L"WINEDEBUG", L"-all"}, // the launcher's own
+        {L"WINEDEBUG", L"fixme-all"}, // the launcher's own: only what went wrong
         {L"TAVIMO_LAUNCHER", Widen(launcher)},
         {L"TAVIMO_LAUNCH_LOG", Widen(log)},
         {L"TAVIMO_LAUNCH_APPLICATION", exe},
@@ -414,13 +414,18 @@ Process Launch(const std::wstring& exe, const std::wstring& arguments, const Win
         ::CloseHandle(info.hProcess);
     }
     // "<handle> <process id>": the handle already ours, the program still suspended until then.
-    unsigned long long handle = 0;
-    unsigned long id = 0;
-    if (!WaitFor([&] { return std::istringstream(ReadFileBytes(answer)) >> handle >> id && handle != 0; },
-                 20s)) {
+    if (!WaitFor([&] { return FileExists(answer); }, 30s)) {
+        ADD_FAILURE() << "the launcher gave no answer; its log:\n" << ReadFileBytes(debug.logFile);
         return {};
     }
+    const std::string given = ReadFileBytes(answer);
     ::DeleteFileW(answer.c_str());
+    unsigned long long handle = 0;
+    unsigned long id = 0;
+    if (!(std::istringstream(given) >> handle >> id) || handle == 0) {
+        ADD_FAILURE() << "the launcher could not start the program: " << given;
+        return {};
+    }
     return Process(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)), static_cast<DWORD>(id));
 }
 
