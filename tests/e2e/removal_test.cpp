@@ -1,9 +1,12 @@
 // Removing devices and opening trays as a user and a script would.
 #include "tavimo_driver.h"
+#include "wine_test_wrap.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -12,50 +15,109 @@ constexpr char kThreeDevices[] = "1\tE\tディスク ドライブ\tUSB DISK\t100
                                  "1\tF\tディスク ドライブ\tCARD\t1002\t0\n"
                                  "1\tG\tディスク ドライブ\tSTICK\t1003\t1\n";
 
-TEST(Removal_RemoveAll, YesRemovesEveryRowThenClosesAndSaves) {
-    TavimoFolder folder;
-    folder.WriteDevices(kThreeDevices);
-    auto [process, window] = StartWindow(folder);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(ListRows(::GetDlgItem(window, kDeviceListId)).size(), 3u);
+enum class Trigger { Button, FileMenuItem, EjectSwitch };
 
-    ClickButton(window, kRemoveAllButtonId);
+const char* Name(Trigger trigger) {
+    switch (trigger) {
+    case Trigger::Button:
+        return "button";
+    case Trigger::FileMenuItem:
+        return "File menu item";
+    case Trigger::EjectSwitch:
+        return "/eject";
+    }
+    return "";
+}
+
+// Starts remove-all as the trigger does; its question comes next. "/eject" shows no window.
+Running StartRemoveAll(const TavimoFolder& folder, Trigger trigger) {
+    Running run;
+    if (trigger == Trigger::EjectSwitch) {
+        run.process = Launch(folder.Exe(), L"/eject");
+    } else {
+        run = StartWindow(folder);
+        EXPECT_NE(run.window, nullptr);
+        if (trigger == Trigger::Button) {
+            ClickButton(run.window, kRemoveAllButtonId);
+        } else {
+            ::PostMessageW(run.window, WM_COMMAND, tavimo::MenuCommand(tavimo::MenuId::File, 0), 0);
+        }
+    }
+    return run;
+}
+
+void AnswerRemoveAll(const Process& process, int answer) {
     HWND box = WaitForMessageBox(process, L"Tavimo");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), L"全てのデバイスを取り外しますか？");
-    ClickBoxButton(box, IDYES);
-    // Three passes, a 3-second pause after each but the last; "exit after removal" is on by default.
-    EXPECT_EQ(process.Wait(30s), 0u);
-    EXPECT_EQ(folder.RemovalRequests(),
-              (std::vector<std::string>{"RequestDeviceEject 1001 removed", "RequestDeviceEject 1002 removed",
-                                        "RequestDeviceEject 1003 removed"}));
-    const std::string ini = ReadFileBytes(folder.File(L"setting.ini"));
-    EXPECT_NE(ini.find("AutoC=-1\r\n"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("WinState=0\r\n"), std::string::npos) << ini;
+    ClickBoxButton(box, answer);
 }
 
-TEST(Removal_RemoveAll, NoRemovesNothingAndWithoutExitOptionTheWindowStays) {
-    TavimoFolder folder;
-    folder.WriteDevices(kThreeDevices);
-    WriteFileBytes(folder.File(L"setting.ini"), "[Tavimo]\r\nAutoC=0\r\n");
-    auto [process, window] = StartWindow(folder);
-    ASSERT_NE(window, nullptr);
-    HWND list = ::GetDlgItem(window, kDeviceListId);
+// Each pass removes the first row; a 3-second pause follows each pass but the last.
+TEST(Removal_RemoveAll, EveryTriggerRemovesEachDeviceInTurnThenClosesOrStays) {
+    struct Case {
+        Trigger trigger;
+        bool exitAfterRemoval;
+    };
+    const Case cases[] = {
+        {Trigger::Button, false},
+        {Trigger::FileMenuItem, true},
+        {Trigger::EjectSwitch, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Name(c.trigger));
+        TavimoFolder folder;
+        folder.WriteDevices(kThreeDevices);
+        if (!c.exitAfterRemoval) {
+            WriteFileBytes(folder.File(L"setting.ini"), "[Tavimo]\r\nAutoC=0\r\n");
+        }
+        Running run = StartRemoveAll(folder, c.trigger);
+        HWND list = ::GetDlgItem(run.window, kDeviceListId);
+        if (!c.exitAfterRemoval) {
+            AnswerRemoveAll(run.process, IDNO);
+            ASSERT_TRUE(WaitForIdle(run.window));
+            EXPECT_EQ(ListRows(list).size(), 3u);
+            ClickButton(run.window, kRemoveAllButtonId);
+        }
+        AnswerRemoveAll(run.process, IDYES);
+        if (c.exitAfterRemoval) {
+            EXPECT_EQ(run.process.Wait(30s), 0u);
+            const std::string ini = ReadFileBytes(folder.File(L"setting.ini"));
+            EXPECT_NE(ini.find("AutoC=-1\r\n"), std::string::npos) << ini;
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return ListRows(list).empty(); }, 30s));
+            EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(run.window) != FALSE; }));
+            EXPECT_TRUE(StillOpen(run.process, run.window));
+            EXPECT_EQ(CloseAndWait(run.process, run.window), 0u);
+        }
+        // The No asked the system nothing.
+        EXPECT_EQ(folder.RemovalRequests(), (std::vector<std::string>{"RequestDeviceEject 1001 removed",
+                                                                      "RequestDeviceEject 1002 removed",
+                                                                      "RequestDeviceEject 1003 removed"}));
+    }
+}
 
-    ClickButton(window, kRemoveAllButtonId);
-    HWND box = WaitForMessageBox(process, L"Tavimo");
-    ASSERT_NE(box, nullptr);
-    ClickBoxButton(box, IDNO);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(ListRows(list).size(), 3u);
-
-    ClickButton(window, kRemoveAllButtonId);
-    box = WaitForMessageBox(process, L"Tavimo");
-    ASSERT_NE(box, nullptr);
-    ClickBoxButton(box, IDYES);
-    EXPECT_TRUE(WaitFor([&] { return ListRows(list).empty(); }, 30s));
-    EXPECT_TRUE(::IsWindowEnabled(window));
-    EXPECT_EQ(CloseAndWait(process, window), 0u);
+// The number of passes is fixed at the start and each tries the first row: behind a device that
+// refuses, no other is tried. "Exit after removal" closes the window whatever the passes achieved;
+// "/eject" tells a script with its exit code.
+TEST(Removal_RemoveAll, AFirstDeviceThatRefusesIsTriedByEveryPassAndEveryRowStays) {
+    for (const Trigger trigger : {Trigger::Button, Trigger::EjectSwitch}) {
+        SCOPED_TRACE(Name(trigger));
+        TavimoFolder folder;
+        folder.WriteDevices(kThreeDevices);
+        folder.VetoRemoval({1001});
+        Running run = StartRemoveAll(folder, trigger);
+        AnswerRemoveAll(run.process, IDYES);
+        const std::vector<std::string> threeTries(3, "RequestDeviceEject 1001 vetoed");
+        if (trigger == Trigger::Button) {
+            // Read during the pause after the last pass.
+            EXPECT_TRUE(WaitFor([&] { return folder.RemovalRequests() == threeTries; }, 30s));
+            EXPECT_EQ(ListRows(::GetDlgItem(run.window, kDeviceListId)),
+                      (std::vector<std::wstring>{L"USB DISK (E:)", L"CARD (F:)", L"STICK (G:)"}));
+        }
+        EXPECT_EQ(run.process.Wait(30s), trigger == Trigger::EjectSwitch ? 1u : 0u);
+        EXPECT_EQ(folder.RemovalRequests(), threeTries);
+    }
 }
 
 TEST(Removal_EjectSwitch, EmptyListEndsAtOnceAndSavesWithoutShowingTheWindow) {
@@ -97,6 +159,7 @@ TEST(Removal_EjectSwitch, AsksWithoutShowingTheWindowAndTheAnswerDecidesTheExitC
         EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr); // never shown in this mode
         ClickBoxButton(box, c.answer);
         EXPECT_EQ(process.Wait(15s), c.exitCode) << c.answer;
+        EXPECT_EQ(folder.RemovalRequests().size(), c.answer == IDYES ? 1u : 0u) << c.answer;
     }
 }
 
@@ -136,14 +199,56 @@ TEST(Removal_RemoveSwitch, RemovesOnlyTheDeviceOfTheLetterAndTellsWhatHappened) 
     }
 }
 
-TEST(Removal_CdOpen, FakeCdDriveAcceptsTheTrayCommands) {
-    TavimoFolder folder;
-    for (const wchar_t* arguments : {L"/cdopen /D:", L"/cdopen"}) {
-        Process process = Launch(folder.Exe(), arguments);
-        EXPECT_EQ(process.Wait(15s), 0u) << arguments;
+// "/cdopen" moves the default CD audio device's tray, or the named drive's through the alias CDD. Only
+// "Default" written so names the default device; any other argument is a drive.
+TEST(Removal_CdOpen, TheDefaultDeviceOrTheNamedDriveGetsTheTrayCommands) {
+    if (const std::wstring why = WineDebugLogMissing(); !why.empty()) {
+        GTEST_SKIP() << kCannotRunHere << why;
     }
-    Process missing = Launch(folder.Exe(), L"/cdopen /Q:");
-    EXPECT_EQ(missing.Wait(15s), 1u);
+    const std::vector<std::string> byDefault{"set cdaudio door open"};
+    const auto byAlias = [](const std::string& drive) {
+        return std::vector<std::string>{"open " + drive + " type cdaudio alias CDD", "set CDD door open",
+                                        "close CDD"};
+    };
+    struct Case {
+        const wchar_t* arguments;
+        std::optional<DWORD> exitCode; // none where only Wine's leniency decides it
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {L"/cdopen", 0, byDefault},                              // no argument
+        {L"/cdopen /", 0, byDefault},                            // an empty one
+        {L"/cdopen /Default", 0, byDefault},                     // the default's own name
+        {L"/cdopen /default", std::nullopt, byAlias("default")}, // any other text is a drive
+        {L"/cdopen /D:", 0, byAlias("D:")},                      // the environment's CD drive
+        {L"/CDOPEN /Q:", 1, byAlias("Q:")},                      // no such drive: MCI refuses
+    };
+    TavimoFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const WineDebugLog debug;
+        Process process = Launch(folder.Exe(), c.arguments, WineDebugEnvironment(L"+mci"));
+        const std::optional<DWORD> exitCode = process.Wait(15s);
+        ASSERT_TRUE(exitCode.has_value());
+        if (c.exitCode) {
+            EXPECT_EQ(*exitCode, *c.exitCode);
+        }
+        EXPECT_EQ(TrayCommands(debug.Find(process.Id(), kMciSent)), c.commands);
+    }
+}
+
+// "/hotplug" hands the system's safe-removal dialog to rundll32 and does not wait for it.
+TEST(Removal_HotPlugSwitch, StartsTheSafeRemovalDialogThroughTheSystemsRundll32) {
+    SystemProgramStandIn rundll32(L"rundll32.exe");
+    ASSERT_TRUE(rundll32.Installed());
+    TavimoFolder folder;
+    Process process = Launch(folder.Exe(), L"/HotPlug");
+    EXPECT_EQ(process.Wait(), 0u);
+    EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr);
+    const std::wstring expected =
+        L"command \"" + rundll32.Path() + L"\" shell32.dll,Control_RunDLL hotplug.dll\nshow 1\n";
+    const std::wstring log = folder.File(L"rundll32.log");
+    EXPECT_TRUE(WaitFor([&] { return ReadFileUtf8(log) == expected; })) << ReadFileUtf8(log);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -275,6 +276,10 @@ std::vector<std::string> TavimoFolder::RemovalRequests() const {
     return ReadLines(File(L"cfgmgr32.log"));
 }
 
+std::vector<std::string> TavimoFolder::LibraryCalls() const {
+    return ReadLines(File(L"nUsbDevice.log"));
+}
+
 Process::~Process() {
     if (handle_) {
         // A test that stopped half-way must not leave a Tavimo holding the single-instance lock for the
@@ -371,6 +376,27 @@ Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments,
     Running run{Launch(folder.Exe(), arguments, environment)};
     run.window = WaitForMainWindow(run.process);
     return run;
+}
+
+std::vector<std::string> TrayCommands(const std::vector<std::string>& mciTrace) {
+    // trace:mci:mciSendStringW (L"set CDD door open", 0000000000000000, 0, 0000000000000000)
+    static const std::regex sent(R"re(trace:mci:mciSendStringW \(L"(.*)", 0+, 0, 0+\)$)re");
+    static const std::regex doorClosed("set (.*) door closed");
+    std::vector<std::string> commands;
+    for (const std::string& line : mciTrace) {
+        std::smatch match;
+        if (!std::regex_search(line, match, sent)) {
+            continue;
+        }
+        const std::string command = match[1];
+        std::smatch door;
+        if (std::regex_match(command, door, doorClosed) && !commands.empty() &&
+            commands.back() == "set " + door[1].str() + " door open") {
+            continue;
+        }
+        commands.push_back(command);
+    }
+    return commands;
 }
 
 SystemProgramStandIn::SystemProgramStandIn(const std::wstring& name) : name_(name) {
@@ -496,6 +522,62 @@ bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys) {
         TypeKeys({key});
     }
     return true;
+}
+
+std::optional<RECT> ListRowRect(HWND list, int row) {
+    RemoteBuffer remote(list, sizeof(RECT));
+    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    if (!remote.Address() || !remote.Write(0, &bounds, sizeof bounds) ||
+        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(remote.Address())) ||
+        !remote.Read(0, &bounds, sizeof bounds)) {
+        return std::nullopt;
+    }
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+bool MovePointer(POINT screen) {
+    // Wine moves the pointer asynchronously, and the display's echo of an earlier move can put it back
+    // where it was a moment later: it counts as there once it has stayed there for a while.
+    constexpr int kSteadyPolls = 10;
+    int steady = 0;
+    return WaitFor([&] {
+        POINT now{};
+        ::GetCursorPos(&now);
+        if (now.x != screen.x || now.y != screen.y) {
+            ::SetCursorPos(screen.x, screen.y);
+            steady = 0;
+            return false;
+        }
+        return ++steady >= kSteadyPolls;
+    });
+}
+
+void Click(HWND control, POINT screen, MouseButton button) {
+    MovePointer(screen);
+    POINT at = screen;
+    ::ScreenToClient(control, &at);
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    const bool left = button == MouseButton::Left;
+    ::PostMessageW(control, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON, where);
+    ::PostMessageW(control, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, where);
+}
+
+bool WaitForIdle(HWND window, std::chrono::milliseconds timeout) {
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()),
+                                 &ignored) != 0;
+}
+
+bool StillOpen(const Process& process, HWND window) {
+    ::PostMessageW(window, WM_COMMAND, tavimo::MenuCommand(tavimo::MenuId::Help, 2), 0);
+    const HWND box = WaitForMessageBox(process, L"Tavimo", 10s);
+    if (!box) {
+        return false;
+    }
+    ClickBoxButton(box, IDOK);
+    return WaitFor([&] { return !::IsWindow(box); });
 }
 
 std::wstring MessageBoxText(HWND box) {

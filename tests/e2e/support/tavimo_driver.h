@@ -65,6 +65,9 @@ class TavimoFolder {
     std::vector<std::string> RemovalRequests() const;
     void VetoRemoval(std::initializer_list<unsigned> devices) const;
 
+    // The calls the scripted device library logged, one a line ("GetDeviceData 3", "ReleaseDeviceData").
+    std::vector<std::string> LibraryCalls() const;
+
   private:
     std::wstring path_;
 };
@@ -104,6 +107,14 @@ struct Running {
 };
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments = L"",
                     const std::wstring& environment = {});
+
+// The tray commands the program sent to MCI (no return buffer, no callback), in order, from the lines
+// Wine's "+mci" channel wrote for it (WineDebugLog); the opens Wine makes on its own are left out, and so is
+// a "set <device> door closed" right after "set <device> door open": that one follows only when the door
+// answered within 200 ms, which the machine's load decides.
+std::vector<std::string> TrayCommands(const std::vector<std::string>& mciTrace);
+// Where the "+mci" lines of the commands the program sent begin, for WineDebugLog::Find.
+inline constexpr char kMciSent[] = "trace:mci:mciSendStringW (";
 
 // One of the system folder's programs (L"notepad.exe", ...) replaced by tests/fixtures/stand_in_program
 // for the scope, with Wine told to run the file rather than its own built-in program. The stand-in
@@ -196,10 +207,25 @@ std::optional<POINT> ListRowCenter(HWND list, int row);
 // first. Make the window under it the foreground window first.
 void MouseClickAt(POINT screen, bool right);
 
-// Chooses a menu item as a keyboard user does: brings the window to the front, opens the menu bar's
-// menu with Alt and its access key `menu`, and once its popup is up types `keys` there. An access key
-// finds the item by its caption, so an item wired to another item's command shows. False when the
-// window could not be brought to the front or no popup opened.
-bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys);
+// A row's rectangle in screen coordinates; nothing when the list has no such row.
+std::optional<RECT> ListRowRect(HWND list, int row);
+
+// Moves the pointer to a point of the screen; true once it has settled there.
+bool MovePointer(POINT screen);
+
+// A click on a control at a point of the screen: the pointer goes there first (the program asks where
+// a click happened, and a list selects the row under the pointer), then the press and the release are
+// posted to the control, in the order the mouse sends them. Posted rather than injected, so that no
+// late echo of an earlier pointer move can send them elsewhere.
+enum class MouseButton { Left, Right };
+void Click(HWND control, POINT screen, MouseButton button = MouseButton::Left);
+
+// True once the window's thread has answered a sent message: a handler that was running when this was
+// called and lets no messages run is over (one that waits in a message loop answers from inside it).
+bool WaitForIdle(HWND window, std::chrono::milliseconds timeout = 10s);
+
+// True when the window is still open and working: it shows the Help menu's version message when asked,
+// which is then closed. A close posted to it before this call would have ended it first.
+bool StillOpen(const Process& process, HWND window);
 
 } // namespace e2e

@@ -69,8 +69,9 @@ std::vector<WineDebugLine> WineDebugLog::Lines() const {
         // "pid:tid:text" from a process started with +pid; anything else is not ours to read.
         size_t at = 0;
         const std::optional<DWORD> process = HexField(line, at);
-        if (process && HexField(line, at)) {
-            lines.push_back({*process, line.substr(at)});
+        const std::optional<DWORD> thread = process ? HexField(line, at) : std::nullopt;
+        if (thread) {
+            lines.push_back({*process, *thread, line.substr(at)});
         }
     }
     return lines;

@@ -23,6 +23,7 @@ std::wstring WineDebugEnvironment(std::wstring_view channels);
 
 struct WineDebugLine {
     DWORD process = 0;
+    DWORD thread = 0;
     std::string text; // what follows the process and thread ids: "err:sync:NtSetSystemTime ..."
 };
 
