@@ -5,7 +5,7 @@
 # called. Wine exports the newer functions too, so only this check can tell.
 #
 # EXPORTS lists, per system DLL, the functions that Windows exports; a name may carry "x64" or "x86"
-# when only that architecture's DLL has it. Every import, by name or by ordinal ("#12"), must be listed.
+# when only that architecture's DLL has it. Every import, by name or by ordinal ("@12"), must be listed.
 #
 # The PE file is read directly: the import table, the delay-import table, and, for MinGW images, whose
 # linker leaves the delay-import directory empty, the delay-import descriptors that dlltool names
