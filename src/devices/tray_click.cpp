@@ -102,6 +102,14 @@ class ShellToolbar {
     // False once the time is up or the buffer was given up: nothing more can be learnt.
     bool Askable() const { return buffer_ && deadline_.Left() > 0; }
 
+    // Read afresh each time: revealing hidden icons widens the toolbar. (Held by the system, not asked
+    // of the shell's thread: this never waits.)
+    RECT Client() const {
+        RECT client{};
+        ::GetClientRect(window_, &client);
+        return client;
+    }
+
     std::optional<LRESULT> Ask(UINT message, WPARAM wParam) const {
         return SendWithin(window_, message, wParam, 0, deadline_.Left());
     }
@@ -196,12 +204,13 @@ std::optional<TrayButton> FindSafelyRemoveButton(ShellToolbar& toolbar) {
 // Where a click lands on the button: only once the toolbar shows it, places it inside itself, and
 // finds this very button again at that point (another icon may sit at the place it gives). Nothing
 // while any of these fails.
-std::optional<std::uint32_t> ClickPoint(ShellToolbar& toolbar, const RECT& client, const TrayButton& button) {
+std::optional<std::uint32_t> ClickPoint(ShellToolbar& toolbar, const TrayButton& button) {
     const auto state = toolbar.Ask(TB_GETSTATE, CommandParam(button));
     if (!state || !StateShowsButton(*state)) {
         return std::nullopt;
     }
     const auto rect = toolbar.Rect(button);
+    const RECT client = toolbar.Client();
     if (!rect || !ButtonLiesInside(ButtonRect{client.left, client.top, client.right, client.bottom}, *rect)) {
         return std::nullopt;
     }
@@ -241,8 +250,6 @@ bool sClickSafelyRemove() {
         return false;
     }
     ShellToolbar toolbar(tray.toolbar, buffer, *width, deadline);
-    RECT client{};
-    ::GetClientRect(tray.toolbar, &client);
 
     const auto button = FindSafelyRemoveButton(toolbar);
     if (!button) {
@@ -257,7 +264,7 @@ bool sClickSafelyRemove() {
     // The chevron may bring the icon into view only after a while: it is looked at again until then.
     // An icon in view from the start is settled, and looked at once.
     std::optional<std::uint32_t> point;
-    while (!(point = ClickPoint(toolbar, client, *button))) {
+    while (!(point = ClickPoint(toolbar, *button))) {
         if (!revealing || !toolbar.Askable() ||
             WaitMilliseconds(std::min(kRevealPollMs, deadline.Left())) == WaitEnd::Quit) {
             return false; // better no click than one on another icon

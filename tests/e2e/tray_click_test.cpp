@@ -69,6 +69,8 @@ TEST(Tray_SafelyRemove, ClicksTheExactTextsButtonOnceAtItsCorner) {
         {L"hidden", 0, L"chevron\ndown 104 0 0\nup 104 0 0\n"},
         // Shown 300 ms after the chevron; until then the toolbar gives the place where 105 sits.
         {L"late", 0, L"chevron\ndown 104 0 0\nup 104 0 0\n"},
+        // The last icon, beyond the width the toolbar had before the chevron widened it.
+        {L"grows", 0, L"chevron\ndown 104 0 0\nup 104 0 0\n"},
         {L"nearmiss", 1, L""},
         {L"nochain", 1, L""},
         // The count is the shell's word: the search ends at the first index the toolbar refuses.
