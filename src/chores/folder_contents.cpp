@@ -19,23 +19,6 @@ unique_file OpenEntry(const std::wstring& path, DWORD access, DWORD flags) {
         ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
-// Where an open file or folder really is; empty when the system cannot say.
-std::wstring FinalPathOf(HANDLE file) {
-    std::wstring resolved(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(
-            file, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
-        if (length == 0) {
-            return {};
-        }
-        if (length < resolved.size()) {
-            resolved.resize(length);
-            return resolved;
-        }
-        resolved.resize(length);
-    }
-}
-
 } // namespace
 
 std::wstring FinalPath(const std::wstring& path, Links links) {
@@ -43,11 +26,6 @@ std::wstring FinalPath(const std::wstring& path, Links links) {
                                        FILE_FLAG_BACKUP_SEMANTICS |
                                            (links == Links::Kept ? FILE_FLAG_OPEN_REPARSE_POINT : DWORD{0}));
     return file ? FinalPathOf(file.get()) : std::wstring();
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "devices/handle_table.h"
 #include "platform/message_pump.h"
+#include "platform/paths.h"
 #include "platform/unique_handle.h"
 
 #include <tlhelp32.h>
@@ -26,37 +27,11 @@ constexpr DWORD kProbePollMs = 20;
 
 using NtQuerySystemInformationFn = LONG(NTAPI*)(ULONG infoClass, void* buffer, ULONG size, ULONG* needed);
 
-HANDLE WINAPI RealOpenProcess(DWORD access, BOOL inherit, DWORD processId) {
-    return ::OpenProcess(access, inherit, processId);
-}
-
-bool SameText(std::wstring_view a, std::wstring_view b) {
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                  TRUE) == CSTR_EQUAL;
-}
-
 std::wstring WithBackslash(std::wstring path) {
     if (!path.empty() && path.back() != L'\\') {
         path.push_back(L'\\');
     }
     return path;
-}
-
-std::wstring FinalPath(HANDLE file, DWORD flags) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const DWORD n =
-            ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), flags);
-        if (n == 0) {
-            return {};
-        }
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.assign(n, L'\0'); // too small: n is the size needed, its NUL included
-    }
-    return {};
 }
 
 HandleFacts RealDescribeHandle(HANDLE handle, const std::wstring& driveGuid) {
@@ -66,11 +41,11 @@ HandleFacts RealDescribeHandle(HANDLE handle, const std::wstring& driveGuid) {
         return facts;
     }
     facts.disk = true;
-    facts.guidPath = FinalPath(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_GUID);
+    facts.guidPath = FinalPathOf(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_GUID);
     if (!driveGuid.empty() && !facts.guidPath.empty() && !PathIsUnder(facts.guidPath, driveGuid)) {
         return facts; // another volume: its DOS name would cost a mount-manager query for nothing
     }
-    facts.dosPath = FinalPath(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    facts.dosPath = FinalPathOf(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     BY_HANDLE_FILE_INFORMATION info{};
     facts.folder = ::GetFileInformationByHandle(handle, &info) &&
                    (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -88,7 +63,7 @@ class DriveMatch {
             mountPoints_ = MountPointsOf(guid_);
         }
         if (std::none_of(mountPoints_.begin(), mountPoints_.end(),
-                         [&](const std::wstring& m) { return SameText(m, root_); })) {
+                         [&](const std::wstring& m) { return SamePath(m, root_); })) {
             mountPoints_.push_back(root_);
         }
     }
@@ -112,7 +87,7 @@ class DriveMatch {
             !::GetVolumeNameForVolumeMountPointW(mount.c_str(), guid, 64)) {
             return true;
         }
-        return SameText(guid, guid_);
+        return SamePath(guid, guid_);
     }
 
     bool HoldsHandle(const HandleFacts& facts) const {
@@ -235,7 +210,26 @@ struct ProbeBatch {
     std::vector<HandleFacts> facts; // facts[i] is final once done > i
     std::atomic<size_t> next{0};    // the next handle to claim
     std::atomic<size_t> done{0};    // handles looked at, in order
+    // Our copy of the handle being looked at. Whoever takes it out closes it: the probe when its query
+    // returns, or the search when it leaves a probe stuck in one, so that this program never keeps a
+    // drive busy through a query that may not end.
+    std::atomic<HANDLE> copy{nullptr};
 };
+
+DWORD WINAPI CloseThread(void* handle) {
+    ::CloseHandle(handle);
+    return 0;
+}
+
+// Closes a copy a stuck query still uses, on a thread of its own: the last close of a file a query is
+// stuck on may itself wait for that query, and the search must not.
+void CloseStuckCopy(ProbeBatch& batch) {
+    if (const HANDLE stuck = batch.copy.exchange(nullptr)) {
+        if (const HANDLE closer = ::CreateThread(nullptr, 0, &CloseThread, stuck, 0, nullptr)) {
+            ::CloseHandle(closer);
+        }
+    }
+}
 
 DWORD WINAPI ProbeThread(void* parameter) {
     const std::unique_ptr<std::shared_ptr<ProbeBatch>> owner(
@@ -250,12 +244,16 @@ DWORD WINAPI ProbeThread(void* parameter) {
         HANDLE copy = nullptr;
         const auto source = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(batch.handles[i]));
         if (::DuplicateHandle(batch.process.get(), source, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-            // Closed at once, so that this program never keeps the drive busy itself.
-            const unique_handle owned(copy);
+            batch.copy.store(copy);
             try {
                 batch.facts[i] = batch.describe(copy, batch.driveGuid);
             } catch (...) {
                 // Left undescribed: a handle that can't be named is no holder to report.
+            }
+            // Closed at once, so that this program never keeps the drive busy itself; unless the search,
+            // tired of waiting, has taken it to close already.
+            if (const HANDLE mine = batch.copy.exchange(nullptr)) {
+                ::CloseHandle(mine);
             }
         }
         batch.done.store(i + 1, std::memory_order_release);
@@ -306,6 +304,7 @@ ProbeOutcome ProbeHandles(unique_handle process, std::vector<std::uint64_t> hand
         }
         if (cancel.load() || now >= deadline || now - lastMove >= kHandleStallMs) {
             batch->next.store(count); // nothing more is claimed; the query under way may finish late
+            CloseStuckCopy(*batch);
             break;
         }
     }
@@ -488,7 +487,7 @@ DWORD WINAPI SearchThread(void* parameter) {
 } // namespace
 
 DriveUsersApi DefaultDriveUsersApi() {
-    return {&RealOpenProcess, &RealDescribeHandle};
+    return {&::OpenProcess, &RealDescribeHandle};
 }
 
 DriveUsersApi g_driveUsers = DefaultDriveUsersApi();
@@ -500,7 +499,7 @@ std::wstring WithoutLongPathPrefix(std::wstring_view path) {
         return std::wstring(path);
     }
     path.remove_prefix(kLong.size());
-    if (path.size() >= kUnc.size() && SameText(path.substr(0, kUnc.size()), kUnc)) {
+    if (path.size() >= kUnc.size() && SamePath(path.substr(0, kUnc.size()), kUnc)) {
         return L"\\\\" + std::wstring(path.substr(kUnc.size()));
     }
     return std::wstring(path);
@@ -513,7 +512,7 @@ bool PathIsUnder(std::wstring_view path, std::wstring_view root) {
     if (root.back() == L'\\') {
         root.remove_suffix(1);
     }
-    if (path.size() < root.size() || !SameText(path.substr(0, root.size()), root)) {
+    if (path.size() < root.size() || !SamePath(path.substr(0, root.size()), root)) {
         return false;
     }
     return path.size() == root.size() || path[root.size()] == L'\\';

@@ -32,4 +32,27 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L'\\' + name;
 }
 
+std::wstring FinalPathOf(HANDLE file, DWORD flags) {
+    std::wstring path(MAX_PATH, L'\0');
+    // A path that grows between the calls asks for more room again; three tries are plenty.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD n =
+            ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), flags);
+        if (n == 0) {
+            return {};
+        }
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.assign(n, L'\0'); // too small: n is the size needed, its NUL included
+    }
+    return {};
+}
+
+bool SamePath(std::wstring_view a, std::wstring_view b) {
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
 } // namespace tavimo

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -264,10 +266,12 @@ TEST_F(DriveUsersSearch, AProcessThatMayNotBeOpenedIsCountedNotListed) {
 
 // A name query that never returns on its own, as one on a synchronous pipe may: released by the test.
 HANDLE g_release = nullptr;
+std::atomic<HANDLE> g_stuckCopy{nullptr};
 
 HandleFacts BlockOnTheBlockedFile(HANDLE handle, const std::wstring& driveGuid) {
     HandleFacts facts = DefaultDriveUsersApi().describeHandle(handle, driveGuid);
     if (facts.dosPath.find(L"blocked.txt") != std::wstring::npos) {
+        g_stuckCopy.store(handle);
         ::WaitForSingleObject(g_release, INFINITE);
     }
     return facts;
@@ -293,6 +297,12 @@ TEST_F(DriveUsersSearch, AHandleWhoseQueryBlocksCostsOnlyItsStallAndItsProcessIs
     EXPECT_EQ(UserOf(found, blocked.Id()), nullptr);
     EXPECT_NE(UserOf(found, file.Id()), nullptr);
     EXPECT_GE(found.uninspected, 1);
+    // Our copy of the file's handle does not stay open with the stuck query: the drive could not be
+    // removed while this program runs.
+    const HANDLE copy = g_stuckCopy.load();
+    ASSERT_NE(copy, nullptr);
+    DWORD flags = 0;
+    EXPECT_TRUE(test_support::WaitFor([&] { return !::GetHandleInformation(copy, &flags); }));
     ::SetEvent(g_release); // the abandoned thread finishes into memory it still owns
 }
 
