@@ -30,10 +30,19 @@ bool EndpointWarmUp::Wait(DWORD milliseconds) {
         return !gaveUp_;
     }
     if (::WaitForSingleObject(thread_.get(), milliseconds) != WAIT_OBJECT_0) {
-        gaveUp_ = true;
+        gaveUp_ = true; // the handle stays, to see later whether the worker has ended
+        return false;
     }
     thread_.reset();
-    return !gaveUp_;
+    return true;
+}
+
+bool EndpointWarmUp::GaveUp() const {
+    if (gaveUp_ && thread_ && ::WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0) {
+        gaveUp_ = false;
+        thread_.reset();
+    }
+    return gaveUp_;
 }
 
 } // namespace tavimo

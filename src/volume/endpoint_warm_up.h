@@ -25,15 +25,18 @@ class EndpointWarmUp {
     // Starts the worker; without a thread (none could be made) the first reading simply pays in full.
     void Start();
     // Waits at most `milliseconds` for the worker. True once it has finished, or when it never started.
-    // False when the bound passed: the worker is then given up for good (it ends by itself, if ever),
-    // and GaveUp() is true from then on.
+    // False when the bound passed: the worker is then given up (it ends by itself, if ever), and
+    // GaveUp() is true until it has.
     bool Wait(DWORD milliseconds = kWarmUpWaitMilliseconds);
-    // The sound service did not answer the warm-up in time: anything else asked of it may hang as well.
-    bool GaveUp() const { return gaveUp_; }
+    // The sound service has not answered the warm-up yet, though the window stopped waiting: anything
+    // else asked of it may hang as well. Once the worker has ended after all, the service answers, and
+    // this is false from then on. Never waits.
+    bool GaveUp() const;
 
   private:
-    unique_handle thread_;
-    bool gaveUp_ = false;
+    // Asking whether a given-up worker has ended since is a question, not a change of the object.
+    mutable unique_handle thread_;
+    mutable bool gaveUp_ = false;
 };
 
 } // namespace tavimo

@@ -74,6 +74,13 @@ TEST_F(WindowTest, ASoundServiceThatNeverAnswersNeitherDelaysTheWindowNorAnyVolu
     EXPECT_EQ(hung.Calls(), 1);
     EXPECT_EQ(TextOf(form.cmdMenu[kMasterButton]), L"&Master 100");
 
+    // Once the service has answered the warm-up after all, the volume is asked of it again.
+    HungEndpoint::LetGo();
+    EXPECT_TRUE(test_support::WaitFor([&] {
+        form.cmdMenu_Click(0); // refresh
+        return hung.Calls() > 1;
+    }));
+
     // Closing does not wait for the worker either.
     const ULONGLONG closing = ::GetTickCount64();
     form_.reset();
