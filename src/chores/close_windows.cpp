@@ -23,6 +23,7 @@ struct Pass {
     HWND keepForLast;
     bool keptWindowCloses;
     DWORD onlyProcess; // 0: every process
+    int asked = 0;     // windows asked to close
 };
 
 bool g_passRunning = false;
@@ -103,9 +104,11 @@ BOOL CALLBACK CloseWindowProc(HWND window, LPARAM context) {
         }
         switch (action) {
         case CloseAction::AltF4:
+            ++pass.asked;
             TypeAltF4Into(window);
             break;
         case CloseAction::Close:
+            ++pass.asked;
             SendAndAwait(window, WM_CLOSE);
             break;
         case CloseAction::Quit:
@@ -163,7 +166,7 @@ bool CloseProcessWindows(DWORD processId) {
         return false; // 0 would mean every process
     }
     Pass pass{CloseMode::Normal, nullptr, false, processId};
-    return RunPass(pass);
+    return RunPass(pass) && pass.asked > 0;
 }
 
 } // namespace tavimo

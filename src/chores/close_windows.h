@@ -42,7 +42,8 @@ bool CloseAllWindows(CloseMode mode, HWND keepForLast = nullptr);
 
 // The normal pass over the top-level windows of one process only: each window the rules would close is
 // asked exactly as CloseAllWindows asks it, and waited for the same way; the process is never ended.
-// False when another pass was running, so nothing was asked.
+// False when nothing was asked: another pass was running, or the process has no window the rules would
+// close (a program in the notification area only, a service).
 bool CloseProcessWindows(DWORD processId);
 
 } // namespace tavimo

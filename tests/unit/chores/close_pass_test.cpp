@@ -75,11 +75,12 @@ TEST(CloseAll_Pass, OneProcessPassAsksOnlyThatProcessesWindowsByTheSameRules) {
         ::DispatchMessageW(&msg);
     }
 
-    // Another process's pass leaves these windows alone; 0 is no process, not every one.
+    // Another process's pass leaves these windows alone, and says it asked nothing (the dialog then does
+    // not wait for the program to end); 0 is no process, not every one.
     DWORD other = 0;
     ::GetWindowThreadProcessId(::GetShellWindow() ? ::GetShellWindow() : ::GetDesktopWindow(), &other);
     ASSERT_NE(other, ::GetCurrentProcessId());
-    EXPECT_TRUE(CloseProcessWindows(other));
+    EXPECT_FALSE(CloseProcessWindows(other));
     EXPECT_FALSE(CloseProcessWindows(0));
     EXPECT_TRUE(g_closes.empty());
 
