@@ -6,10 +6,11 @@
 
 namespace {
 
-// Before anything is loaded late: DLLs that load on first use, and the ones those load by name, come
-// from the system folder only, never from the exe's folder (a download or a USB stick) or the current
-// one. nUsbDevice.dll is loaded from the exe's folder by its full path. Stop on heap corruption
-// rather than run on.
+// Before anything is loaded late: DLLs that load on first use come from the system folder only, never
+// from the exe's folder (a download or a USB stick) or the current one; on Windows 8, and on 7 with
+// KB2533623, so do the ones those load by name (without the update, SetDllDirectoryW(L"") takes out
+// only the current folder). nUsbDevice.dll is loaded from the exe's folder by its full path. Stop on
+// heap corruption rather than run on.
 void HardenProcess() {
     ::HeapSetInformation(nullptr, HeapEnableTerminationOnCorruption, nullptr, 0);
     tavimo::RestrictDllSearchToSystem();

@@ -52,6 +52,34 @@ TEST(Platform_WaitMilliseconds, EndsWhenTheCallersEventHasCome) {
     EXPECT_EQ(WaitMilliseconds(5000, [] { return true; }), WaitEnd::Done);
 }
 
+int g_cancels = 0;
+
+INT_PTR CALLBACK CountCancels(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        ++g_cancels;
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+// A dialog that is waiting on something (a search, a program asked to close) still hears its keys.
+TEST(Platform_RunPendingMessages, AnActiveDialogGetsItsKeysThroughTheDialogManager) {
+    struct Template {
+        DLGTEMPLATE dialog;
+        WORD menu, windowClass, title;
+    } const shape{{WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 0, 0, 100, 50}, 0, 0, 0};
+    const HWND dialog =
+        ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), &shape.dialog, nullptr, &CountCancels, 0);
+    ASSERT_NE(dialog, nullptr);
+    ::SetActiveWindow(dialog);
+    ASSERT_EQ(::GetActiveWindow(), dialog);
+    g_cancels = 0;
+    ::PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(RunPendingMessages());
+    EXPECT_EQ(g_cancels, 1) << "Esc reached the dialog as a key, not as its Cancel";
+    ::DestroyWindow(dialog);
+}
+
 TEST(Platform_WaitMilliseconds, LeavesTheQuitForTheMainLoop) {
     // The program is ending: the wait gives up at once and the main loop still sees WM_QUIT.
     ::PostQuitMessage(3);
