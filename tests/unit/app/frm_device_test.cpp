@@ -237,6 +237,9 @@ TEST_F(WindowTest, ACloseThatComesWhileAHandlerIsBusyWaitsForItThenUnloads) {
 // The buttons' tooltips are made when the pointer first comes over a button, not with the window, and
 // only once; then each button has its text.
 TEST_F(WindowTest, TooltipsAreMadeWhenThePointerFirstComesOverAButton) {
+    // The window opens centred on the pointer: from the middle of the screen the pointer is over a list,
+    // wherever an earlier test left it (near an edge the window is pushed, and a button may come under it).
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2);
     frmDevice& form = Open();
     const auto tooltips = [] {
         std::vector<HWND> found;
