@@ -26,10 +26,15 @@ as_root() {
     fi
 }
 
+# One question to dpkg for all of them, so that a run with everything installed costs next to nothing
+# (a package dpkg has never heard of prints no line).
+declare -A status=()
+while read -r pkg state; do
+    status[$pkg]=$state
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-    [[ $status == installed ]] || missing+=("$pkg")
+    [[ ${status[$pkg]:-} == installed ]] || missing+=("$pkg")
 done
 
 if ((${#missing[@]})); then

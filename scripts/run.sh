@@ -106,15 +106,9 @@ if [[ ${TAVIMO_RUN_STAGE:-} == capture ]]; then
     exit $?
 fi
 
-# The bootstrap asks dpkg about every package; skip it when the tools it would install are there.
-installed() {
-    local tool
-    for tool in cmake ninja wine Xvfb x86_64-w64-mingw32-g++-win32; do
-        command -v "$tool" >/dev/null || return 1
-    done
-    locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
-}
-installed || "$root/scripts/bootstrap.sh"
+# Quiet and quick (one question to dpkg) when everything is installed; the fonts count too, or the
+# Japanese texts show as boxes.
+"$root/scripts/bootstrap.sh"
 cd "$root"
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake --preset mingw-x64 --log-level=WARNING >&2

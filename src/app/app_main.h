@@ -9,7 +9,7 @@
 namespace tavimo {
 
 // The program's entry: 0 when the chore succeeded (or had nothing to do) or the window ran, 1 when the
-// chore failed.
+// chore failed; "/remove" also 2, when no removable drive has the letter or the argument is not one.
 int Main();
 
 // The command-line switches, in the order they are matched.

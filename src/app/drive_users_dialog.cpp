@@ -42,16 +42,7 @@ constexpr int kColumnDesign[3] = {136, 80, 264};
 
 class DriveUsersDialog {
   public:
-    DriveUsersDialog(HWND owner, HFONT font, std::wstring driveRoot)
-        : owner_(owner), root_(std::move(driveRoot)), fontDpi_(WindowDpi(owner)) {
-        if (!font || !::GetObjectW(font, sizeof(logFont_), &logFont_)) {
-            NONCLIENTMETRICSW metrics{};
-            metrics.cbSize = sizeof(metrics);
-            ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-            logFont_ = metrics.lfMessageFont;
-            fontDpi_ = WindowDpi(nullptr);
-        }
-    }
+    DriveUsersDialog(HWND owner, std::wstring driveRoot) : owner_(owner), root_(std::move(driveRoot)) {}
 
     void Run() {
         // The template holds only the frame; the controls are made at the dialog's DPI once it exists.
@@ -176,11 +167,12 @@ class DriveUsersDialog {
         Layout(WindowDpi(dialog_));
     }
 
-    // The font, every control's place and size, and the client area at `dpi`.
+    // The font, every control's place and size, and the client area at `dpi`. The font is the one the
+    // main window's lists and buttons have at that DPI, so the dialog looks like the window it belongs to.
     void Layout(UINT dpi) {
-        LOGFONTW scaled = logFont_;
-        scaled.lfHeight = ::MulDiv(logFont_.lfHeight, static_cast<int>(dpi), static_cast<int>(fontDpi_));
-        unique_hfont font(::CreateFontIndirectW(&scaled));
+        NONCLIENTMETRICSW metrics{};
+        unique_hfont font(NonClientMetricsForDpi(metrics, dpi) ? ::CreateFontIndirectW(&metrics.lfMessageFont)
+                                                               : nullptr);
         const auto place = [&](int id, const DesignRect& r) {
             const HWND control = Item(id);
             ::SetWindowPos(control, nullptr, ScaleDesign(r.left, dpi), ScaleDesign(r.top, dpi),
@@ -226,19 +218,20 @@ class DriveUsersDialog {
         ::SetWindowPos(dialog_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    // Looks for the drive's users with the busy flag raised and the wait cursor, the dialog's messages
-    // running; closing the dialog ends the wait.
+    // Looks for the drive's users with the wait cursor, the dialog's messages running (the busy flag is
+    // up for the dialog's whole life); closing the dialog ends the wait.
     void Search() {
-        BusyScope busy;
         WaitCursorScope wait;
-        searching_ = true;
         const HWND list = Item(kDriveUsersListId);
         ListView_DeleteAllItems(list);
         shown_.clear();
-        UpdateAskButton();
-        ::SetWindowTextW(Item(kDriveUsersCountId), L"");
-        const DriveUsers found = FindDriveUsers(root_, kDriveUsersDeadlineMs, [this] { return closing_; });
-        searching_ = false;
+        const DriveUsers found = [this] {
+            searching_ = true;
+            const scope_exit searched([this] { searching_ = false; });
+            UpdateAskButton();
+            ::SetWindowTextW(Item(kDriveUsersCountId), L"");
+            return FindDriveUsers(root_, kDriveUsersDeadlineMs, [this] { return closing_; });
+        }();
         if (closing_) {
             return;
         }
@@ -282,7 +275,6 @@ class DriveUsersDialog {
             return;
         }
         {
-            BusyScope busy;
             WaitCursorScope wait;
             // Only the very process that was listed: held open, its id can't pass to another meanwhile.
             const unique_handle process = OpenSameProcess(shown_[static_cast<size_t>(row)]);
@@ -299,8 +291,6 @@ class DriveUsersDialog {
 
     HWND owner_;
     std::wstring root_;
-    LOGFONTW logFont_{};
-    UINT fontDpi_;
     HWND dialog_ = nullptr;
     unique_hfont font_;
     std::vector<DriveUser> shown_; // the list's rows, in order
@@ -310,10 +300,11 @@ class DriveUsersDialog {
 
 } // namespace
 
-void ShowDriveUsersDialog(HWND owner, HFONT font, const std::wstring& driveRoot) {
-    // Up while the dialog is open: its taking the activation never closes the program.
+void ShowDriveUsersDialog(HWND owner, const std::wstring& driveRoot) {
+    // Up while the dialog is open (its searches and polite closes included): its taking the activation
+    // never closes the program.
     BusyScope busy;
-    DriveUsersDialog(owner, font, driveRoot).Run();
+    DriveUsersDialog(owner, driveRoot).Run();
 }
 
 } // namespace tavimo

@@ -9,9 +9,9 @@
 
 namespace tavimo {
 
-// Modal over `owner`, in `font` (the main window's own, at the owner's DPI) scaled to the dialog's DPI.
-// `driveRoot` is the drive's root, such as "E:\". Returns when the dialog is closed.
-void ShowDriveUsersDialog(HWND owner, HFONT font, const std::wstring& driveRoot);
+// Modal over `owner`, in the main window's font at the dialog's DPI. `driveRoot` is the drive's root,
+// such as "E:\". Returns when the dialog is closed.
+void ShowDriveUsersDialog(HWND owner, const std::wstring& driveRoot);
 
 // The dialog's control ids, for the tests that read it from outside.
 enum DriveUsersControl : int {

@@ -116,10 +116,7 @@ void frmDevice::Act(int list, const ListAction& action) {
                                        ? DeviceRowDrivePath(ListRowText(ListView1[kDeviceList], action.row))
                                        : CdRowDrivePath(ListView1[kCdList], action.row);
         if (sShellMenu(hwnd_, popupMenu_.get(), drive) == DriveMenuChoice::DriveUsers) {
-            // In the lists' own font, so the dialog looks like the window it belongs to.
-            const auto font =
-                reinterpret_cast<HFONT>(::SendMessageW(ListView1[kDeviceList], WM_GETFONT, 0, 0));
-            ShowDriveUsersDialog(hwnd_, font, drive);
+            ShowDriveUsersDialog(hwnd_, drive);
         }
         break;
     }

@@ -3,7 +3,6 @@
 #include "chores/cleanup_texts.h"
 #include "chores/temp_files.h"
 #include "chores/url_history.h"
-#include "platform/app_title.h"
 #include "platform/ask.h"
 #include "platform/message_pump.h"
 #include "platform/text.h"

@@ -18,9 +18,9 @@ namespace tavimo {
 
 namespace {
 
-bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
     return text.size() >= prefix.size() &&
-           ::CompareStringOrdinal(text.c_str(), static_cast<int>(prefix.size()), prefix.data(),
+           ::CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
                                   static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
 }
 
@@ -154,17 +154,14 @@ std::vector<std::wstring> OneDriveFolders() {
     if (!block) {
         return folders;
     }
-    constexpr std::wstring_view kPrefix = L"OneDrive";
+    const scope_exit release([block] { ::FreeEnvironmentStringsW(block); });
     for (const wchar_t* entry = block; *entry; entry += std::wstring_view(entry).size() + 1) {
         const std::wstring_view text(entry);
         const size_t equals = text.find(L'=', 1); // a name may begin with "=" (a drive's current folder)
-        if (equals != std::wstring_view::npos && equals >= kPrefix.size() &&
-            ::CompareStringOrdinal(text.data(), static_cast<int>(kPrefix.size()), kPrefix.data(),
-                                   static_cast<int>(kPrefix.size()), TRUE) == CSTR_EQUAL) {
+        if (equals != std::wstring_view::npos && StartsWith(text.substr(0, equals), L"OneDrive")) {
             folders.emplace_back(text.substr(equals + 1));
         }
     }
-    ::FreeEnvironmentStringsW(block);
     return folders;
 }
 

@@ -8,6 +8,7 @@
 #include <ntsecapi.h>
 
 #include "platform/message_pump.h"
+#include "platform/newer_functions.h"
 #include "platform/winsock.h"
 
 #include <array>
@@ -48,24 +49,8 @@ bool BindLocalPort(SOCKET socket) {
     return ::bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != SOCKET_ERROR;
 }
 
-using ClockReader = void(WINAPI*)(LPFILETIME);
-
-// Windows 8 and later read the clock to the microsecond; Windows 7 has only the reading that moves in
-// steps of the timer tick (15.6 ms as a rule).
-ClockReader SystemClock() {
-    static const ClockReader reader = [] {
-        const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-        const FARPROC precise = kernel ? ::GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime") : nullptr;
-        // Through a plain function-pointer type: a direct cast from FARPROC trips -Wcast-function-type.
-        return precise ? reinterpret_cast<ClockReader>(reinterpret_cast<void (*)()>(precise))
-                       : &::GetSystemTimeAsFileTime;
-    }();
-    return reader;
-}
-
 ClockTicks ClockNow() {
-    FILETIME now{};
-    SystemClock()(&now);
+    const FILETIME now = SystemTimeNow();
     return static_cast<ClockTicks>(static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime);
 }
 

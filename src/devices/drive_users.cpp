@@ -227,6 +227,8 @@ void CloseStuckCopy(ProbeBatch& batch) {
     if (const HANDLE stuck = batch.copy.exchange(nullptr)) {
         if (const HANDLE closer = ::CreateThread(nullptr, 0, &CloseThread, stuck, 0, nullptr)) {
             ::CloseHandle(closer);
+        } else {
+            ::CloseHandle(stuck); // no thread to spare: closed here rather than held for the process's life
         }
     }
 }
@@ -443,9 +445,7 @@ ProcessVerdict InspectProcess(const ProcessEntry& entry, const std::vector<Handl
 
 void Search(SearchState& state) {
     // A file handle of our own shows which type number means "file" on this system.
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const unique_file ownFile(::CreateFileW(self, FILE_READ_ATTRIBUTES,
+    const unique_file ownFile(::CreateFileW(ExePath().c_str(), FILE_READ_ATTRIBUTES,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                             OPEN_EXISTING, 0, nullptr));
     std::optional<std::vector<HandleEntry>> handles = SnapshotHandles();

@@ -24,7 +24,6 @@ NewerFunctions FindNewerFunctions() {
     Find(user32, "GetDpiForSystem", found.GetDpiForSystem);
     Find(user32, "GetSystemMetricsForDpi", found.GetSystemMetricsForDpi);
     Find(user32, "SystemParametersInfoForDpi", found.SystemParametersInfoForDpi);
-    Find(::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories", found.SetDefaultDllDirectories);
     // Only Windows 8.1 and the first Windows 10 need the monitor's DPI; Windows 7 has no shcore.
     // Kept loaded for the life of the process.
     if (!found.GetDpiForWindow) {
@@ -104,12 +103,26 @@ bool NonClientMetricsForDpi(NONCLIENTMETRICSW& metrics, UINT dpi) {
     return true;
 }
 
-bool RestrictDllSearchToSystem() {
+void RestrictDllSearchToSystem() {
     // Also where the default directories take: a load with an altered search path still looks in the
     // current folder unless this takes it out.
     ::SetDllDirectoryW(L"");
-    const auto setDefaultDirectories = Newer().SetDefaultDllDirectories;
-    return setDefaultDirectories && setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    BOOL(WINAPI * setDefaultDirectories)(DWORD) = nullptr;
+    Find(::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories", setDefaultDirectories);
+    if (setDefaultDirectories) {
+        setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
+}
+
+FILETIME SystemTimeNow() {
+    static const auto read = [] {
+        void(WINAPI * precise)(LPFILETIME) = nullptr;
+        Find(::GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime", precise);
+        return precise ? precise : &::GetSystemTimeAsFileTime;
+    }();
+    FILETIME now{};
+    read(&now);
+    return now;
 }
 
 bool IsServedSideBySide(const char* dllName) {

@@ -7,15 +7,15 @@
 
 namespace tavimo {
 
-// The newer functions as this system exports them; null where it does not. Tests null them to take
-// the older paths.
+// The window's DPI functions as this system exports them; null where it does not. Tests null them to
+// take the older paths. Looked up when first asked, which only the window does: on Windows 8.1 and the
+// first Windows 10 that loads shcore, which no switch needs.
 struct NewerFunctions {
     UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;            // user32, Windows 10 1607
     UINT(WINAPI* GetDpiForSystem)() = nullptr;                // user32, Windows 10 1607
     int(WINAPI* GetSystemMetricsForDpi)(int, UINT) = nullptr; // user32, Windows 10 1607
     BOOL(WINAPI* SystemParametersInfoForDpi)(UINT, UINT, PVOID, UINT, UINT) = nullptr; // the same
     HRESULT(WINAPI* GetDpiForMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;          // shcore, Windows 8.1
-    BOOL(WINAPI* SetDefaultDllDirectories)(DWORD) = nullptr; // kernel32, Windows 8; 7 with KB2533623
 };
 
 // The process's table, looked up on first use.
@@ -38,10 +38,14 @@ int SystemMetricsForDpi(int index, UINT dpi);
 bool NonClientMetricsForDpi(NONCLIENTMETRICSW& metrics, UINT dpi);
 
 // The current folder leaves the DLL search (SetDllDirectoryW(L"")), and DLLs loaded by name come from
-// the system folder only where the system can say so (SetDefaultDllDirectories; true). Where it cannot
-// (false), the exe's folder stays in the search, so system DLLs must be loaded by full path
-// (LoadSystemDll).
-bool RestrictDllSearchToSystem();
+// the system folder only where the system can say so (SetDefaultDllDirectories: Windows 8, or 7 with
+// KB2533623). Where it cannot, the exe's folder stays in the search, so system DLLs must be loaded by
+// full path (LoadSystemDll).
+void RestrictDllSearchToSystem();
+
+// The time now as a FILETIME: GetSystemTimePreciseAsFileTime (Windows 8, to the microsecond), else
+// GetSystemTimeAsFileTime, whose reading moves in steps of the timer tick (15.6 ms as a rule).
+FILETIME SystemTimeNow();
 
 // Whether a DLL loaded late comes by name: those that side-by-side assemblies serve (common controls
 // 6 from the manifest, GDI+), whose redirection comes before any folder. Any other comes by full path.

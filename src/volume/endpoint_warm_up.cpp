@@ -25,16 +25,15 @@ void EndpointWarmUp::Start() {
     }
 }
 
-bool EndpointWarmUp::Wait(DWORD milliseconds) {
+void EndpointWarmUp::Wait(DWORD milliseconds) {
     if (!thread_) {
-        return !gaveUp_;
+        return;
     }
     if (::WaitForSingleObject(thread_.get(), milliseconds) != WAIT_OBJECT_0) {
         gaveUp_ = true; // the handle stays, to see later whether the worker has ended
-        return false;
+        return;
     }
     thread_.reset();
-    return true;
 }
 
 bool EndpointWarmUp::GaveUp() const {

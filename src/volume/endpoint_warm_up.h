@@ -24,10 +24,9 @@ class EndpointWarmUp {
 
     // Starts the worker; without a thread (none could be made) the first reading simply pays in full.
     void Start();
-    // Waits at most `milliseconds` for the worker. True once it has finished, or when it never started.
-    // False when the bound passed: the worker is then given up (it ends by itself, if ever), and
-    // GaveUp() is true until it has.
-    bool Wait(DWORD milliseconds = kWarmUpWaitMilliseconds);
+    // Waits at most `milliseconds` for the worker. Past the bound the worker is given up (it ends by
+    // itself, if ever), and GaveUp() is true until it has.
+    void Wait(DWORD milliseconds = kWarmUpWaitMilliseconds);
     // The sound service has not answered the warm-up yet, though the window stopped waiting: anything
     // else asked of it may hang as well. Once the worker has ended after all, the service answers, and
     // this is false from then on. Never waits.

@@ -43,8 +43,8 @@ VolumeCaptions ReadVolumeCaptions(VolumePath path);
 // Writes the captions that are present; `buttons` are cmdMenu(2) .. cmdMenu(5).
 void ApplyVolumeCaptions(const VolumeCaptions& captions, const HWND* buttons);
 
-// ReadVolumeCaptions then ApplyVolumeCaptions: the body of sUpdateVol, with VolumePathNow(). The
-// mixer's error, if it could not be opened.
+// ReadVolumeCaptions then ApplyVolumeCaptions: the body of sUpdateVol, on the path the window reads
+// the sound by. The mixer's error, if it could not be opened.
 MMRESULT UpdateVolumeCaptions(VolumePath path, const HWND* buttons);
 
 // --- the volume menu ----------------------------------------------------------------------------
@@ -72,7 +72,7 @@ VolumeMenuAction ChooseVolumeMenuAction(int index, int target, VolumePath path);
 // the state as it is.
 MMRESULT RunVolumeMenuAction(const VolumeMenuAction& action);
 
-// mnuVol_Click without its closing sUpdateVol (pass VolumePathNow()): chooses, runs, and forgets
+// mnuVol_Click without its closing sUpdateVol (on the window's sound path): chooses, runs, and forgets
 // `target` on the mixer path. As RunVolumeMenuAction.
 MMRESULT DoVolumeMenuItem(int index, int& target, VolumePath path);
 
