@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -157,25 +155,6 @@ TEST(CdList_Tray, ClickOrEnterMovesThatDrivesTrayOnYesAndNothingOnNo) {
             TrayCommands(debug.Find(run.process.Id(), kMciSent)),
             (std::vector<std::string>{"open D: type cdaudio alias CDD", "set CDD door open", "close CDD"}));
     }
-}
-
-// Wine's text of a string in its debug channels: L"...", with every character outside printable ASCII as
-// a backslash and four hexadecimal digits.
-std::string WineDebugText(std::wstring_view text) {
-    std::string out = "L\"";
-    for (const wchar_t c : text) {
-        if (c == L'"' || c == L'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < L' ' || c >= 127) {
-            char hex[8] = {};
-            std::snprintf(hex, sizeof hex, "\\%04x", static_cast<unsigned>(c));
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 // What Wine's shell channels say of a drive menu: the folders asked for, and each verb run. Wine's

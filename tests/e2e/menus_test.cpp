@@ -159,19 +159,6 @@ std::string PointerTrace(HWND window) {
     return text;
 }
 
-// A text as Wine's traces quote it: L"..." with each backslash doubled.
-std::string TraceQuoted(const std::wstring& text) {
-    std::string quoted = "L\"";
-    for (const wchar_t c : text) {
-        if (c == L'\\') {
-            quoted += "\\\\";
-        } else {
-            quoted += static_cast<char>(c); // the texts traced here are ASCII
-        }
-    }
-    return quoted + "\"";
-}
-
 // Under Wine the shell reaches no program for the Help menu's two items: it reads the mask's ID-list bit
 // with no ID list as the desktop and fails. Its "+exec" trace of each request is what can be seen: the
 // owner window, the verb, the file or address and the show command the program asked for.
@@ -192,7 +179,7 @@ TEST(HelpMenu, ReadMeFollowsTheFileTheHomePageItsAddressAndTheVersionItsText) {
     ASSERT_TRUE(ChooseMenuItem(window, 'H', {'H'})); // 作者のHPへ(&H)
     const auto request = [&](const std::wstring& file) {
         return "SHELL_execute mask=0x0000044c hwnd=" + PointerTrace(window) +
-               " verb=L\"Open\" file=" + TraceQuoted(file) +
+               " verb=L\"Open\" file=" + WineDebugText(file) +
                " parm=(null) dir=(null) show=0x00000005 class=not used";
     };
     const std::vector<std::string> expected = {request(folder.File(L"ReadMe.txt")),
