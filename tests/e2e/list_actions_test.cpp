@@ -24,14 +24,6 @@ const char* Name(Act act) {
     return act == Act::Click ? "click" : "Enter";
 }
 
-// A click on the row's text, `nudge` pixels right of the usual point: a release at the very point of
-// the last click acted on does nothing.
-void ClickRow(HWND list, int row, int nudge = 0, MouseButton button = MouseButton::Left) {
-    const std::optional<RECT> rect = ListRowRect(list, row);
-    ASSERT_TRUE(rect.has_value()) << "no row " << row;
-    Click(list, POINT{rect->left + 20 + nudge, (rect->top + rect->bottom) / 2}, button);
-}
-
 // Gives the list the focus with the window's key for it (U or C), selects the row with the keys and
 // presses Enter. The pointer goes to the window's caption first: a list it rests on takes the focus and
 // selects the row under it whenever the window under the pointer changes.
@@ -185,12 +177,6 @@ ShellTrace ReadShellTrace(const WineDebugLog& debug, DWORD process) {
         }
     }
     return trace;
-}
-
-// Right-clicks the row and waits for the drive's menu.
-HWND OpenDriveMenu(const Running& run, HWND list, int row, int nudge) {
-    ClickRow(list, row, nudge, MouseButton::Right);
-    return WaitForWindow(run.process.Id(), L"#32768", nullptr, 10s);
 }
 
 TEST(DriveMenu_Verbs, TheChosenVerbRunsOnTheRightClickedRowsDriveAndADismissedMenuRunsNone) {
