@@ -43,18 +43,25 @@ done
 winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
 # The command with its stderr copied into the log; returns the command's status. STOP runs after the
-# command, before the copy is awaited: the copy ends once every process that inherited the stderr is gone.
+# command, before the copy is awaited: the copy ends once every process that inherited the stderr is gone,
+# and is ended after a few seconds when a leftover process still holds it.
 run_logged() { # run_logged LOG STOP COMMAND...
-    local log=$1 stop=$2 status=0 copy
+    local log=$1 stop=$2 status=0 copy tries
     shift 2
     : >"$log"
     mkfifo "$log.pipe"
     # The relay channel's traffic (every DLL's start, every call it lists) is for the test to read, not
-    # for the output.
-    tee -a "$log" <"$log.pipe" | grep --line-buffered -Ev '^[0-9a-f]+:[0-9a-f]+:(Call|Ret|Starting) ' >&2 &
+    # for the output; nor are the marker lines the test writes to learn that the copy has caught up.
+    tee -a "$log" <"$log.pipe" > >(grep --line-buffered -Ev \
+        '^([0-9a-f]+:[0-9a-f]+:(Call|Ret|Starting) |tavimo-wine-log-marker )' >&2) &
     copy=$!
     TAVIMO_TEST_WINE_LOG=$(winpath "$log") "$@" 2>"$log.pipe" || status=$?
     $stop
+    for ((tries = 0; tries < 50; tries++)); do
+        kill -0 "$copy" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$copy" 2>/dev/null || true
     wait "$copy" || true
     return "$status"
 }

@@ -72,10 +72,6 @@ class CloseTargets {
     Process process_;
 };
 
-bool KeeperAlive() {
-    return ::FindWindowW(L"TavimoTestKeeper", nullptr) != nullptr;
-}
-
 TEST(CloseAll_Switch, EachWindowGetsWhatItsRuleSaysAndThePassRunsToTheEnd) {
     using Events = std::vector<std::pair<std::wstring, std::wstring>>; // window, event
     struct Case {

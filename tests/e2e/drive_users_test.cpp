@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -16,36 +15,19 @@ namespace {
 
 using Cells = std::vector<std::vector<std::wstring>>;
 
-RECT ScreenRect(HWND window) {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    return r;
-}
-
-// Right-clicks the row of the list and clicks "使用中のプログラム(&P)...", the menu's last item (not by
+// Right-clicks the list's first row and chooses "使用中のプログラム(&P)...", the menu's last item (not by
 // its key: Wine's shell labels its properties verb "プロパティ(&P)", so P alone would stop there first);
 // the dialog that opens, or null.
 HWND OpenDriveUsers(const Running& run, int listId, const std::wstring& title) {
-    const HWND list = ::GetDlgItem(run.window, listId);
-    const std::optional<POINT> row = ListRowCenter(list, 0);
-    if (!row || !BringToFront(run.window)) {
+    if (!BringToFront(run.window) || !OpenDriveMenu(run, ::GetDlgItem(run.window, listId), 0)) {
         return nullptr;
     }
-    MouseClickAt(*row, true);
-    const HWND menu = WaitForWindow(run.process.Id(), L"#32768", nullptr, 10s);
-    if (!menu) {
-        return nullptr;
-    }
-    // The last item ends a few pixels above the menu's bottom edge.
-    const RECT r = ScreenRect(menu);
-    MouseClickAt({(r.left + r.right) / 2, r.bottom - 10}, false);
+    TypeKeys({VK_UP, VK_RETURN}); // with no item chosen yet, Up goes to the last one
     return WaitForWindow(run.process.Id(), L"#32770", title.c_str(), 10s);
 }
 
 std::wstring ItemText(HWND dialog, int id) {
-    wchar_t text[512] = {};
-    ::GetDlgItemTextW(dialog, id, text, 512);
-    return text;
+    return WindowText(::GetDlgItem(dialog, id));
 }
 
 // The search has ended once the count of processes not inspected is shown.

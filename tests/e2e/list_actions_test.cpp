@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,14 +22,6 @@ enum class Act { Click, Enter };
 
 const char* Name(Act act) {
     return act == Act::Click ? "click" : "Enter";
-}
-
-// A click on the row's text, `nudge` pixels right of the usual point: a release at the very point of
-// the last click acted on does nothing.
-void ClickRow(HWND list, int row, int nudge = 0, MouseButton button = MouseButton::Left) {
-    const std::optional<RECT> rect = ListRowRect(list, row);
-    ASSERT_TRUE(rect.has_value()) << "no row " << row;
-    Click(list, POINT{rect->left + 20 + nudge, (rect->top + rect->bottom) / 2}, button);
 }
 
 // Gives the list the focus with the window's key for it (U or C), selects the row with the keys and
@@ -159,25 +149,6 @@ TEST(CdList_Tray, ClickOrEnterMovesThatDrivesTrayOnYesAndNothingOnNo) {
     }
 }
 
-// Wine's text of a string in its debug channels: L"...", with every character outside printable ASCII as
-// a backslash and four hexadecimal digits.
-std::string WineDebugText(std::wstring_view text) {
-    std::string out = "L\"";
-    for (const wchar_t c : text) {
-        if (c == L'"' || c == L'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < L' ' || c >= 127) {
-            char hex[8] = {};
-            std::snprintf(hex, sizeof hex, "\\%04x", static_cast<unsigned>(c));
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // What Wine's shell channels say of a drive menu: the folders asked for, and each verb run. Wine's
 // FolderItem::InvokeVerb is a stub that only names itself, so no folder window opens; the verb it was
 // given is the text made for it just before, on the same thread.
@@ -206,12 +177,6 @@ ShellTrace ReadShellTrace(const WineDebugLog& debug, DWORD process) {
         }
     }
     return trace;
-}
-
-// Right-clicks the row and waits for the drive's menu.
-HWND OpenDriveMenu(const Running& run, HWND list, int row, int nudge) {
-    ClickRow(list, row, nudge, MouseButton::Right);
-    return WaitForWindow(run.process.Id(), L"#32768", nullptr, 10s);
 }
 
 TEST(DriveMenu_Verbs, TheChosenVerbRunsOnTheRightClickedRowsDriveAndADismissedMenuRunsNone) {

@@ -1,6 +1,7 @@
 // The window's own menus chosen as a user chooses them (Alt, the menu's access key, the item's), each
 // judged by what it changes outside the program: the window's place and z-order, the removal calls, the
 // window staying or going, setting.ini.
+#include "registry_value.h"
 #include "tavimo_driver.h"
 #include "wine_test_wrap.h"
 
@@ -159,19 +160,6 @@ std::string PointerTrace(HWND window) {
     return text;
 }
 
-// A text as Wine's traces quote it: L"..." with each backslash doubled.
-std::string TraceQuoted(const std::wstring& text) {
-    std::string quoted = "L\"";
-    for (const wchar_t c : text) {
-        if (c == L'\\') {
-            quoted += "\\\\";
-        } else {
-            quoted += static_cast<char>(c); // the texts traced here are ASCII
-        }
-    }
-    return quoted + "\"";
-}
-
 // Under Wine the shell reaches no program for the Help menu's two items: it reads the mask's ID-list bit
 // with no ID list as the desktop and fails. Its "+exec" trace of each request is what can be seen: the
 // owner window, the verb, the file or address and the show command the program asked for.
@@ -192,7 +180,7 @@ TEST(HelpMenu, ReadMeFollowsTheFileTheHomePageItsAddressAndTheVersionItsText) {
     ASSERT_TRUE(ChooseMenuItem(window, 'H', {'H'})); // 作者のHPへ(&H)
     const auto request = [&](const std::wstring& file) {
         return "SHELL_execute mask=0x0000044c hwnd=" + PointerTrace(window) +
-               " verb=L\"Open\" file=" + TraceQuoted(file) +
+               " verb=L\"Open\" file=" + WineDebugText(file) +
                " parm=(null) dir=(null) show=0x00000005 class=not used";
     };
     const std::vector<std::string> expected = {request(folder.File(L"ReadMe.txt")),
@@ -209,17 +197,12 @@ TEST(HelpMenu, ReadMeFollowsTheFileTheHomePageItsAddressAndTheVersionItsText) {
     EXPECT_EQ(CloseAndWait(process, window), 0u);
 }
 
-// The user's screen saver, HKCU\Control Panel\Desktop "SCRNSAVE.EXE", put back as it was at the end.
+// The user's screen saver, HKCU\Control Panel\Desktop "SCRNSAVE.EXE", put back exactly as it was at the
+// end.
 class ScreenSaverValue {
   public:
-    ScreenSaverValue() : saved_(Read()) {}
-    ~ScreenSaverValue() {
-        if (saved_) {
-            Set(*saved_);
-        } else {
-            Delete();
-        }
-    }
+    ScreenSaverValue() : saved_(tavimo::test_support::ReadRawValue(HKEY_CURRENT_USER, kKey, kValue)) {}
+    ~ScreenSaverValue() { tavimo::test_support::WriteRawValue(HKEY_CURRENT_USER, kKey, kValue, saved_); }
     ScreenSaverValue(const ScreenSaverValue&) = delete;
     ScreenSaverValue& operator=(const ScreenSaverValue&) = delete;
 
@@ -234,15 +217,15 @@ class ScreenSaverValue {
         return std::wstring(text);
     }
     static void Set(const std::wstring& path) {
-        ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_SZ, path.c_str(),
-                          static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+        tavimo::test_support::WriteRawValue(HKEY_CURRENT_USER, kKey, kValue,
+                                            tavimo::test_support::TextValue(REG_SZ, path));
     }
-    static void Delete() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue); }
+    static void Delete() { tavimo::test_support::WriteRawValue(HKEY_CURRENT_USER, kKey, kValue, {}); }
 
   private:
     static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
     static constexpr wchar_t kValue[] = L"SCRNSAVE.EXE";
-    std::optional<std::wstring> saved_;
+    tavimo::test_support::RawValue saved_;
 };
 
 // The Extra menu's screen-saver switch. Its caption, "スクリーンセーバー無効" or "…有効" after the registry

@@ -68,22 +68,6 @@ class RelayOnlyExitWindows {
     bool set_ = false;
 };
 
-// A keeper whose process lives: the one from before when the session's end never asked it, else its
-// successor.
-bool KeeperAlive() {
-    HWND keeper = ::FindWindowW(L"TavimoTestKeeper", nullptr);
-    DWORD id = 0;
-    if (!keeper || !::GetWindowThreadProcessId(keeper, &id)) {
-        return false;
-    }
-    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
-    const bool alive = process && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    if (process) {
-        ::CloseHandle(process);
-    }
-    return alive;
-}
-
 // The power calls the process made, as Wine named them.
 std::vector<std::string> PowerCalls(const WineDebugLog& log, DWORD process) {
     std::vector<std::string> calls = log.Lines(process, kSuspendCall);
@@ -115,7 +99,7 @@ class Power : public ::testing::TestWithParam<PowerItem> {
         // Once the box is gone the handler goes on without looking at messages: a message answered after
         // that was answered after the handler's work (unless the session's end has taken the window).
         EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
-        ::SendMessageTimeoutW(run.window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
+        WaitForIdle(run.window, 20s);
     }
 
     std::optional<RelayOnlyExitWindows> relay_;

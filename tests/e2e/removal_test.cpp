@@ -237,18 +237,22 @@ TEST(Removal_CdOpen, TheDefaultDeviceOrTheNamedDriveGetsTheTrayCommands) {
     }
 }
 
-// "/hotplug" hands the system's safe-removal dialog to rundll32 and does not wait for it.
+// "/hotplug", in any letter case, hands the system's safe-removal dialog to rundll32 and does not wait
+// for it.
 TEST(Removal_HotPlugSwitch, StartsTheSafeRemovalDialogThroughTheSystemsRundll32) {
     SystemProgramStandIn rundll32(L"rundll32.exe");
     ASSERT_TRUE(rundll32.Installed());
-    TavimoFolder folder;
-    Process process = Launch(folder.Exe(), L"/HotPlug");
-    EXPECT_EQ(process.Wait(), 0u);
-    EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr);
     const std::wstring expected =
         L"command \"" + rundll32.Path() + L"\" shell32.dll,Control_RunDLL hotplug.dll\nshow 1\n";
-    const std::wstring log = folder.File(L"rundll32.log");
-    EXPECT_TRUE(WaitFor([&] { return ReadFileUtf8(log) == expected; })) << ReadFileUtf8(log);
+    for (const wchar_t* arguments : {L"/hotplug", L"/HotPlug"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(arguments)));
+        TavimoFolder folder;
+        Process process = Launch(folder.Exe(), arguments);
+        EXPECT_EQ(process.Wait(), 0u);
+        EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr);
+        const std::wstring log = folder.File(L"rundll32.log");
+        EXPECT_TRUE(WaitFor([&] { return ReadFileUtf8(log) == expected; })) << ReadFileUtf8(log);
+    }
 }
 
 } // namespace

@@ -106,21 +106,5 @@ TEST(Startup_Switches, NetworkDriveSwitchesAskTheSystemForTheirOwnDialog) {
     }
 }
 
-TEST(Startup_Switches, SystemDialogsEndWithoutTheWindow) {
-    TavimoFolder folder;
-    // The hot-plug dialog is started and not waited for.
-    for (const wchar_t* arguments : {L"/hotplug"}) {
-        Process process = Launch(folder.Exe(), arguments);
-        const auto code = process.Wait(20s);
-        EXPECT_TRUE(code.has_value()) << arguments;
-        if (!code) {
-            process.Kill();
-        }
-        EXPECT_EQ(WaitForMainWindow(process, 0ms), nullptr);
-    }
-    Process hotplug = Launch(folder.Exe(), L"/HotPlug");
-    EXPECT_EQ(hotplug.Wait(20s), 0u);
-}
-
 } // namespace
 } // namespace e2e

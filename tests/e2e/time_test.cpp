@@ -4,7 +4,8 @@
 // refuses any change of more than half a second and names, on its debug channel, how far the time asked
 // for lay from its clock. That difference is what these tests read.
 // Winsock's headers come before windows.h.
-#include <winsock2.h>
+#include "platform/winsock.h"
+
 #include <ws2tcpip.h>
 
 #include "tavimo_driver.h"
@@ -52,14 +53,12 @@ void Put(char* at, std::uint64_t value) {
 class LoopbackTimeServer {
   public:
     LoopbackTimeServer() {
-        WSADATA data{};
-        ::WSAStartup(MAKEWORD(2, 2), &data);
-        socket_ = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(123);
-        bound_ = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        bound_ = socket_ &&
+                 ::bind(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
         if (bound_) {
             thread_ = std::make_unique<tavimo::test_support::WorkerThread>([this] { Serve(); });
         }
@@ -67,8 +66,6 @@ class LoopbackTimeServer {
     ~LoopbackTimeServer() {
         stop_ = true;
         thread_.reset();
-        ::closesocket(socket_);
-        ::WSACleanup();
     }
     LoopbackTimeServer(const LoopbackTimeServer&) = delete;
     LoopbackTimeServer& operator=(const LoopbackTimeServer&) = delete;
@@ -81,7 +78,7 @@ class LoopbackTimeServer {
         while (!stop_) {
             fd_set readable;
             FD_ZERO(&readable);
-            FD_SET(socket_, &readable);
+            FD_SET(socket_.get(), &readable);
             timeval wait{0, 100000};
             if (::select(0, &readable, nullptr, nullptr, &wait) != 1) {
                 continue;
@@ -89,7 +86,7 @@ class LoopbackTimeServer {
             char request[64] = {};
             sockaddr_in client{};
             int length = sizeof(client);
-            if (::recvfrom(socket_, request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&client),
+            if (::recvfrom(socket_.get(), request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&client),
                            &length) < 48) {
                 continue;
             }
@@ -110,11 +107,12 @@ class LoopbackTimeServer {
         Put(reply + 24, originate);
         Put(reply + 32, NtpNow(aheadMs));
         Put(reply + 40, NtpNow(aheadMs));
-        ::sendto(socket_, reply, sizeof(reply), 0, reinterpret_cast<const sockaddr*>(&client),
+        ::sendto(socket_.get(), reply, sizeof(reply), 0, reinterpret_cast<const sockaddr*>(&client),
                  sizeof(client));
     }
 
-    SOCKET socket_ = INVALID_SOCKET;
+    tavimo::WinsockScope winsock_; // before the sockets: up when they are made, down after they go
+    tavimo::unique_socket socket_{::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)};
     bool bound_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};

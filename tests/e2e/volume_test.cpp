@@ -31,10 +31,9 @@ RECT ChildRect(HWND child) {
 
 // Settles after posted work: the window answers a sent message only once the queue before it ran.
 void Settle(HWND window) {
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    WaitForIdle(window, 5s);
     std::this_thread::sleep_for(100ms);
-    ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    WaitForIdle(window, 5s);
 }
 
 // Wine's endpoint keeps no level: setting one is a stub that reports itself, and the caption reads 100

@@ -8,11 +8,13 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -106,6 +108,9 @@ class RemoteBuffer {
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
 
     char* Address() const { return static_cast<char*>(address_); }
+    // Leaves the memory to the other process for good: a message that timed out may still be answered
+    // into it.
+    void Abandon() { address_ = nullptr; }
     bool Write(size_t offset, const void* data, size_t size) const {
         return offset + size <= size_ &&
                ::WriteProcessMemory(process_, Address() + offset, data, size, nullptr);
@@ -114,12 +119,44 @@ class RemoteBuffer {
         return offset + size <= size_ &&
                ::ReadProcessMemory(process_, Address() + offset, data, size, nullptr);
     }
+    // The message with the buffer as its lParam; see Send.
+    LRESULT Send(HWND window, UINT message, WPARAM wParam = 0);
 
   private:
     HANDLE process_ = nullptr;
     void* address_ = nullptr;
     size_t size_;
 };
+
+// How long a window of another process gets to answer a message sent to it.
+constexpr std::chrono::milliseconds kAnswerTime = 10s;
+
+// The answer of a window of another process to a message; 0 from a window that is gone, as
+// SendMessageW gives. A hung Tavimo would stall the test until CTest's timeout with no word of why: one
+// that does not answer in time ends the test with an error that says so. `remote`, the buffer the message
+// points into, is then left allocated in Tavimo, where a late answer may still write into it.
+LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
+             RemoteBuffer* remote = nullptr) {
+    DWORD_PTR answer = 0;
+    if (::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL,
+                              static_cast<UINT>(kAnswerTime.count()), &answer)) {
+        return static_cast<LRESULT>(answer);
+    }
+    if (!::IsWindow(window)) {
+        return 0;
+    }
+    if (remote) {
+        remote->Abandon();
+    }
+    char text[160] = {};
+    std::snprintf(text, sizeof text, "window %p did not answer message 0x%04x within %lld s: is Tavimo hung?",
+                  static_cast<void*>(window), message, static_cast<long long>(kAnswerTime.count() / 1000));
+    throw std::runtime_error(text);
+}
+
+LRESULT RemoteBuffer::Send(HWND window, UINT message, WPARAM wParam) {
+    return e2e::Send(window, message, wParam, reinterpret_cast<LPARAM>(Address()), this);
+}
 
 bool RemoteGetItem(HWND list, int index, LVITEMW& item, std::wstring* text, int column = 0) {
     constexpr size_t kTextChars = 512;
@@ -135,7 +172,7 @@ bool RemoteGetItem(HWND list, int index, LVITEMW& item, std::wstring* text, int 
         item.cchTextMax = kTextChars;
     }
     remote.Write(0, &item, sizeof(item));
-    if (!::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) {
+    if (!remote.Send(list, LVM_GETITEMW)) {
         return false;
     }
     remote.Read(0, &item, sizeof(item));
@@ -320,37 +357,6 @@ void Process::Kill() const {
     }
 }
 
-namespace {
-
-// Starts the program in its own folder; `output`, when given, becomes its standard output and error.
-Process Start(const std::wstring& exe, const std::wstring& arguments, std::wstring environment,
-              HANDLE output) {
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    if (!arguments.empty()) {
-        commandLine += L" " + arguments;
-    }
-    const std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    if (output) {
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = output;
-        startup.hStdError = output;
-    }
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, output ? TRUE : FALSE,
-                          environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
-                          environment.empty() ? nullptr : environment.data(), folder.c_str(), &startup,
-                          &info)) {
-        return {};
-    }
-    ::CloseHandle(info.hThread);
-    return Process(info.hProcess, info.dwProcessId);
-}
-
-} // namespace
-
 std::wstring EnvironmentWith(std::wstring_view name, std::wstring_view value) {
     const std::wstring prefix = std::wstring(name) + L"=";
     std::wstring environment;
@@ -368,7 +374,23 @@ std::wstring EnvironmentWith(std::wstring_view name, std::wstring_view value) {
 }
 
 Process Launch(const std::wstring& exe, const std::wstring& arguments, const std::wstring& environment) {
-    return Start(exe, arguments, environment, nullptr);
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" " + arguments;
+    }
+    // Started in its own folder.
+    const std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
+    std::wstring block = environment;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          block.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                          block.empty() ? nullptr : block.data(), folder.c_str(), &startup, &info)) {
+        return {};
+    }
+    ::CloseHandle(info.hThread);
+    return Process(info.hProcess, info.dwProcessId);
 }
 
 Running StartWindow(const TavimoFolder& folder, const std::wstring& arguments,
@@ -443,8 +465,9 @@ HWND WaitForMessageBox(const Process& process, const wchar_t* title, std::chrono
 }
 
 std::wstring WindowText(HWND window) {
-    wchar_t text[1024] = {};
-    ::GetWindowTextW(window, text, 1024);
+    // Sends nothing to a window of another process: the text the system keeps for it is read.
+    wchar_t text[2048] = {};
+    ::GetWindowTextW(window, text, 2048);
     return text;
 }
 
@@ -504,7 +527,7 @@ void Bystander::Activate() const {
 }
 
 int SelectedRow(HWND list) {
-    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return static_cast<int>(Send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 bool ChooseMenuItem(HWND window, WORD menu, const std::vector<WORD>& keys) {
@@ -528,8 +551,7 @@ std::optional<RECT> ListRowRect(HWND list, int row) {
     RemoteBuffer remote(list, sizeof(RECT));
     RECT bounds{LVIR_BOUNDS, 0, 0, 0};
     if (!remote.Address() || !remote.Write(0, &bounds, sizeof bounds) ||
-        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                        reinterpret_cast<LPARAM>(remote.Address())) ||
+        !remote.Send(list, LVM_GETITEMRECT, static_cast<WPARAM>(row)) ||
         !remote.Read(0, &bounds, sizeof bounds)) {
         return std::nullopt;
     }
@@ -564,6 +586,17 @@ void Click(HWND control, POINT screen, MouseButton button) {
     ::PostMessageW(control, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, where);
 }
 
+void ClickRow(HWND list, int row, int nudge, MouseButton button) {
+    const std::optional<RECT> rect = ListRowRect(list, row);
+    ASSERT_TRUE(rect.has_value()) << "no row " << row;
+    Click(list, POINT{rect->left + 20 + nudge, (rect->top + rect->bottom) / 2}, button);
+}
+
+HWND OpenDriveMenu(const Running& run, HWND list, int row, int nudge) {
+    ClickRow(list, row, nudge, MouseButton::Right);
+    return WaitForWindow(run.process.Id(), L"#32768", nullptr, 10s);
+}
+
 bool WaitForIdle(HWND window, std::chrono::milliseconds timeout) {
     DWORD_PTR ignored = 0;
     return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()),
@@ -580,21 +613,33 @@ bool StillOpen(const Process& process, HWND window) {
     return WaitFor([&] { return !::IsWindow(box); });
 }
 
+bool KeeperAlive() {
+    const HWND keeper = ::FindWindowW(L"TavimoTestKeeper", nullptr);
+    DWORD id = 0;
+    if (!keeper || !::GetWindowThreadProcessId(keeper, &id)) {
+        return false;
+    }
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+    const bool alive = process && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    if (process) {
+        ::CloseHandle(process);
+    }
+    return alive;
+}
+
 std::wstring MessageBoxText(HWND box) {
-    wchar_t text[2048] = {};
-    ::GetDlgItemTextW(box, 0xFFFF, text, 2048);
-    return text;
+    return WindowText(::GetDlgItem(box, 0xFFFF));
 }
 
 void ClickBoxButton(HWND box, int id) {
     if (HWND button = ::GetDlgItem(box, id)) {
-        ::SendMessageW(button, BM_CLICK, 0, 0);
+        Send(button, BM_CLICK);
     }
 }
 
 std::vector<std::wstring> ListRows(HWND list) {
     std::vector<std::wstring> rows;
-    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT));
     for (int i = 0; i < count; ++i) {
         LVITEMW item{};
         std::wstring text;
@@ -606,7 +651,7 @@ std::vector<std::wstring> ListRows(HWND list) {
 
 std::vector<LPARAM> ListTags(HWND list) {
     std::vector<LPARAM> tags;
-    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT));
     for (int i = 0; i < count; ++i) {
         LVITEMW item{};
         item.mask = LVIF_PARAM;
@@ -632,7 +677,7 @@ std::wstring SaveScreenshot(HWND window, const std::wstring& name) {
 
 std::vector<std::vector<std::wstring>> ListCells(HWND list, int columns) {
     std::vector<std::vector<std::wstring>> rows;
-    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT));
     for (int i = 0; i < count; ++i) {
         std::vector<std::wstring> cells;
         for (int column = 0; column < columns; ++column) {
@@ -655,50 +700,7 @@ bool SelectListRow(HWND list, int row) {
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     return remote.Write(0, &item, sizeof(item)) &&
-           ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(remote.Address())) != 0;
-}
-
-std::optional<POINT> ListRowCenter(HWND list, int row) {
-    RemoteBuffer remote(list, sizeof(RECT));
-    RECT bounds{};
-    bounds.left = LVIR_BOUNDS;
-    if (!remote.Address() || !remote.Write(0, &bounds, sizeof(bounds)) ||
-        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                        reinterpret_cast<LPARAM>(remote.Address())) ||
-        !remote.Read(0, &bounds, sizeof(bounds))) {
-        return std::nullopt;
-    }
-    POINT center{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-    ::ClientToScreen(list, &center);
-    return center;
-}
-
-void MouseClickAt(POINT screen, bool right) {
-    // Wine moves the pointer asynchronously, and a late report of the old place can undo a plain move:
-    // every event carries the point itself.
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    const auto event = [&](DWORD button) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = static_cast<LONG>(::MulDiv(screen.x, 65535, width > 1 ? width - 1 : 1));
-        input.mi.dy = static_cast<LONG>(::MulDiv(screen.y, 65535, height > 1 ? height - 1 : 1));
-        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
-        return input;
-    };
-    INPUT move = event(0);
-    ::SendInput(1, &move, sizeof(INPUT));
-    WaitFor([&] {
-        POINT now{};
-        ::GetCursorPos(&now);
-        return now.x == screen.x && now.y == screen.y;
-    });
-    // The window under the pointer sees it arrive before the button goes down, as with a hand on the mouse.
-    std::this_thread::sleep_for(200ms);
-    INPUT click[2] = {event(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
-                      event(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-    ::SendInput(2, click, sizeof(INPUT));
+           remote.Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row)) != 0;
 }
 
 } // namespace e2e

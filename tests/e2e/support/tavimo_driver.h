@@ -96,8 +96,8 @@ class Process {
 // This process's environment block with one variable set (or replaced), for Launch.
 std::wstring EnvironmentWith(std::wstring_view name, std::wstring_view value);
 
-// `environment`: a whole environment block (EnvironmentWith, WineDebugEnvironment); empty for this
-// process's own.
+// Starts the program in its own folder. `environment`: a whole environment block (EnvironmentWith,
+// WineDebugEnvironment); empty for this process's own.
 Process Launch(const std::wstring& exe, const std::wstring& arguments, const std::wstring& environment = {});
 
 // A Tavimo.exe started in the folder, and its main window once that is up (null when none came).
@@ -200,13 +200,6 @@ std::vector<std::vector<std::wstring>> ListCells(HWND list, int columns);
 // Selects the row (and only it) of a list view in another process, as a click on it would.
 bool SelectListRow(HWND list, int row);
 
-// The middle of a list view row on the screen; nothing when the list can't tell.
-std::optional<POINT> ListRowCenter(HWND list, int row);
-
-// A real click of the right (or left) mouse button at a point of the screen, the pointer moved there
-// first. Make the window under it the foreground window first.
-void MouseClickAt(POINT screen, bool right);
-
 // A row's rectangle in screen coordinates; nothing when the list has no such row.
 std::optional<RECT> ListRowRect(HWND list, int row);
 
@@ -220,9 +213,22 @@ bool MovePointer(POINT screen);
 enum class MouseButton { Left, Right };
 void Click(HWND control, POINT screen, MouseButton button = MouseButton::Left);
 
+// A click on a row's text of a list view in another process, `nudge` pixels right of the usual point: a
+// release at the very point of the last click acted on does nothing. Fails the test when there is no
+// such row.
+void ClickRow(HWND list, int row, int nudge = 0, MouseButton button = MouseButton::Left);
+
+// Right-clicks the row of one of the window's lists and waits for the drive's menu; null when none
+// came. Make the window the foreground window first.
+HWND OpenDriveMenu(const Running& run, HWND list, int row, int nudge = 0);
+
 // True once the window's thread has answered a sent message: a handler that was running when this was
 // called and lets no messages run is over (one that waits in a message loop answers from inside it).
 bool WaitForIdle(HWND window, std::chrono::milliseconds timeout = 10s);
+
+// True while a test keeper (tests/fixtures/keeper), which holds the desktop for the tests after this
+// one, is there: its window up and its process alive (after a session's end, the successor it leaves).
+bool KeeperAlive();
 
 // True when the window is still open and working: it shows the Help menu's version message when asked,
 // which is then closed. A close posted to it before this call would have ended it first.

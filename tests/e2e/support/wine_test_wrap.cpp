@@ -3,6 +3,9 @@
 #include "sandbox.h"
 #include "tavimo_driver.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <optional>
 #include <sstream>
 
@@ -32,9 +35,43 @@ std::optional<DWORD> HexField(const std::string& line, size_t& at) {
     return value;
 }
 
-std::string LogText() {
+// The log once the copy has caught up with everything written to the test's stderr before this call.
+// The script copies the output into the file on its own, and may lag behind a process that has just
+// ended: a marker line goes down the same pipe, after all written before it, and the file is read until
+// it holds the marker.
+struct CaughtUp {
+    std::string text;
+    size_t afterMarker = 0; // where what was written after the call begins
+};
+
+CaughtUp CaughtUpLog() {
     const std::optional<std::wstring> log = Variable(L"TAVIMO_TEST_WINE_LOG");
-    return log ? ReadFileBytes(*log) : std::string();
+    if (!log) {
+        return {};
+    }
+    static unsigned count = 0;
+    const std::string marker = std::string(kLogMarker) + std::to_string(::GetCurrentProcessId()) + "-" +
+                               std::to_string(++count) + "\n";
+    DWORD written = 0;
+    if (!::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), marker.data(), static_cast<DWORD>(marker.size()),
+                     &written, nullptr) ||
+        written != marker.size()) {
+        ADD_FAILURE() << "could not mark the test's stderr, error " << ::GetLastError();
+        std::string text = ReadFileBytes(*log);
+        return {text, text.size()};
+    }
+    CaughtUp caught;
+    size_t marked = std::string::npos;
+    const bool found = WaitFor(
+        [&] {
+            caught.text = ReadFileBytes(*log);
+            marked = caught.text.find(marker);
+            return marked != std::string::npos;
+        },
+        10s);
+    EXPECT_TRUE(found) << "the copy of Wine's debug output did not catch up within 10 s";
+    caught.afterMarker = found ? marked + marker.size() : caught.text.size();
+    return caught;
 }
 
 } // namespace
@@ -57,15 +94,19 @@ std::wstring WineDebugEnvironment(std::wstring_view channels) {
     return EnvironmentWith(L"WINEDEBUG", L"-all,+pid," + std::wstring(channels));
 }
 
-WineDebugLog::WineDebugLog() : start_(LogText().size()) {}
+// Caught up, so that what processes before it wrote late is not taken for theirs.
+WineDebugLog::WineDebugLog() : start_(CaughtUpLog().afterMarker) {}
 
 std::vector<WineDebugLine> WineDebugLog::Lines() const {
     std::vector<WineDebugLine> lines;
-    std::string text = LogText();
+    std::string text = CaughtUpLog().text;
     // A line still being written waits for the next look.
     text.erase(text.find_last_of('\n') + 1);
     std::istringstream since(start_ < text.size() ? text.substr(start_) : std::string());
     for (std::string line; std::getline(since, line);) {
+        if (line.starts_with(kLogMarker)) {
+            continue;
+        }
         // "pid:tid:text" from a process started with +pid; anything else is not ours to read.
         size_t at = 0;
         const std::optional<DWORD> process = HexField(line, at);
@@ -95,6 +136,23 @@ std::vector<std::string> WineDebugLog::Find(DWORD process, std::string_view mark
         }
     }
     return found;
+}
+
+std::string WineDebugText(std::wstring_view text) {
+    std::string out = "L\"";
+    for (const wchar_t c : text) {
+        if (c == L'"' || c == L'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < L' ' || c >= 127) {
+            char hex[8] = {};
+            std::snprintf(hex, sizeof hex, "\\%04x", static_cast<unsigned>(c));
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
 }
 
 std::wstring PrivateNetworkMissing() {

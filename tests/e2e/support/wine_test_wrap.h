@@ -14,6 +14,10 @@ namespace e2e {
 // Leads every such reason to skip, so that CTest can tell a skipped run from a passed one.
 inline constexpr char kCannotRunHere[] = "cannot run here: ";
 
+// Leads the lines WineDebugLog writes to the test's own stderr to know when the copy has caught up;
+// scripts/wine-test-wrap.sh keeps them out of the output.
+inline constexpr char kLogMarker[] = "tavimo-wine-log-marker ";
+
 // Why Wine's debug output can't be read here; empty when it can.
 std::wstring WineDebugLogMissing();
 
@@ -41,6 +45,10 @@ class WineDebugLog {
   private:
     size_t start_ = 0;
 };
+
+// Wine's text of a string in its debug channels: L"...", with a backslash before each '"' and '\\', and
+// every other character outside printable ASCII as a backslash and four hexadecimal digits.
+std::string WineDebugText(std::wstring_view text);
 
 // Why this test is not in a network of its own, where the script's host names are 127.0.0.1; empty when
 // it is.

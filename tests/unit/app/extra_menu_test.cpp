@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/process_start.h"
 #include "platform/unique_handle.h"
+#include "registry_value.h"
 #include "seam.h"
 #include "window_fixture.h"
 
@@ -89,43 +90,17 @@ TEST_F(WindowTest, DesktopAndScreenSaverItemsActOnTheirTargets) {
     EXPECT_EQ(g_sysCommands, std::vector<UINT>{SC_SCREENSAVE});
 }
 
+using test_support::RawValue;
+using test_support::TextValue;
+
 // HKEY_CURRENT_USER\Control Panel\Desktop\SCRNSAVE.EXE of the test prefix, exactly as stored; put back
 // as it was when the test ends.
-struct RawValue {
-    bool present = false;
-    DWORD type = REG_NONE;
-    std::vector<BYTE> bytes;
-    bool operator==(const RawValue&) const = default;
-};
-
 RawValue StoredScreenSaver() {
-    RawValue raw;
-    DWORD size = 0;
-    if (::RegGetValueW(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue, RRF_RT_ANY | RRF_NOEXPAND,
-                       &raw.type, nullptr, &size) != ERROR_SUCCESS) {
-        return {};
-    }
-    raw.present = true;
-    raw.bytes.resize(size);
-    ::RegGetValueW(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue, RRF_RT_ANY | RRF_NOEXPAND, nullptr,
-                   raw.bytes.data(), &size);
-    raw.bytes.resize(size);
-    return raw;
+    return test_support::ReadRawValue(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue);
 }
 
 void StoreScreenSaver(const RawValue& raw) {
-    if (!raw.present) {
-        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue);
-        return;
-    }
-    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue, raw.type,
-                                raw.bytes.data(), static_cast<DWORD>(raw.bytes.size())),
-              ERROR_SUCCESS);
-}
-
-RawValue TextValue(DWORD type, const std::wstring& text) {
-    const auto* first = reinterpret_cast<const BYTE*>(text.c_str());
-    return {true, type, std::vector<BYTE>(first, first + (text.size() + 1) * sizeof(wchar_t))};
+    ASSERT_TRUE(test_support::WriteRawValue(HKEY_CURRENT_USER, kScreenSaverKey, kScreenSaverValue, raw));
 }
 
 class ScreenSaverTest : public WindowTest {

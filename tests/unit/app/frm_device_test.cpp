@@ -234,6 +234,16 @@ TEST_F(WindowTest, ACloseThatComesWhileAHandlerIsBusyWaitsForItThenUnloads) {
     EXPECT_STREQ(state, L"0") << "through the unload, which saves";
 }
 
+// EnumThreadWindows: adds each tooltip window to the std::vector<HWND> at `out`.
+BOOL CALLBACK CollectTooltip(HWND window, LPARAM out) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (std::wstring(name) == TOOLTIPS_CLASSW) {
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(window);
+    }
+    return TRUE;
+}
+
 // The buttons' tooltips are made when the pointer first comes over a button, not with the window, and
 // only once; then each button has its text.
 TEST_F(WindowTest, TooltipsAreMadeWhenThePointerFirstComesOverAButton) {
@@ -243,17 +253,7 @@ TEST_F(WindowTest, TooltipsAreMadeWhenThePointerFirstComesOverAButton) {
     frmDevice& form = Open();
     const auto tooltips = [] {
         std::vector<HWND> found;
-        ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND window, LPARAM out) {
-                wchar_t name[64] = {};
-                ::GetClassNameW(window, name, 64);
-                if (std::wstring(name) == TOOLTIPS_CLASSW) {
-                    reinterpret_cast<std::vector<HWND>*>(out)->push_back(window);
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
+        ::EnumThreadWindows(::GetCurrentThreadId(), &CollectTooltip, reinterpret_cast<LPARAM>(&found));
         return found;
     };
     const auto pointerOver = [&form](HWND control) {

@@ -1,6 +1,7 @@
 // The clock request over real loopback UDP against a server of the test's own; the clock is a recorder.
 // Winsock's headers come before windows.h.
-#include <winsock2.h>
+#include "platform/winsock.h"
+
 #include <ws2tcpip.h>
 
 #include "chores/time_sync.h"
@@ -88,20 +89,12 @@ class FakeTimeServer {
   public:
     FakeTimeServer(std::vector<Answer> answers, DWORD requestInTransitMs = 0, long waitSeconds = 5)
         : answers_(std::move(answers)), requestInTransitMs_(requestInTransitMs), waitSeconds_(waitSeconds) {
-        WSADATA data{};
-        ::WSAStartup(MAKEWORD(2, 2), &data);
-        server_ = BoundSocket("127.0.0.1", 0);
-        port_ = PortOf(server_);
-        otherPort_ = BoundSocket("127.0.0.1", 0);
+        server_.reset(BoundSocket("127.0.0.1", 0));
+        port_ = PortOf(server_.get());
+        otherPort_.reset(BoundSocket("127.0.0.1", 0));
         thread_ = std::make_unique<test_support::WorkerThread>([this] { Serve(); });
     }
-    ~FakeTimeServer() {
-        Finish();
-        for (SOCKET s : {server_, otherPort_}) {
-            ::closesocket(s);
-        }
-        ::WSACleanup();
-    }
+    ~FakeTimeServer() { Finish(); }
 
     unsigned short Port() const { return port_; }
     // What came in and how the server's clock ran, once the server has finished.
@@ -122,7 +115,7 @@ class FakeTimeServer {
     void Serve() {
         fd_set readable;
         FD_ZERO(&readable);
-        FD_SET(server_, &readable);
+        FD_SET(server_.get(), &readable);
         timeval wait{waitSeconds_, 0};
         if (::select(0, &readable, nullptr, nullptr, &wait) != 1) {
             return;
@@ -130,7 +123,7 @@ class FakeTimeServer {
         unsigned char buffer[512];
         sockaddr_in client{};
         int length = sizeof(client);
-        const int received = ::recvfrom(server_, reinterpret_cast<char*>(buffer), sizeof(buffer), 0,
+        const int received = ::recvfrom(server_.get(), reinterpret_cast<char*>(buffer), sizeof(buffer), 0,
                                         reinterpret_cast<sockaddr*>(&client), &length);
         requestCame_ = RealClock();
         if (received < 0) {
@@ -156,7 +149,7 @@ class FakeTimeServer {
             PutTimestamp(reply, 40, NtpFromClock(RealClock() + shift_ + answer.lie));
             reply.resize(answer.size);
             ::Sleep(answer.inTransitMs);
-            const SOCKET from = answer.from == Sender::Server ? server_ : otherPort_;
+            const SOCKET from = answer.from == Sender::Server ? server_.get() : otherPort_.get();
             ::sendto(from, reinterpret_cast<const char*>(reply.data()), static_cast<int>(reply.size()), 0,
                      reinterpret_cast<const sockaddr*>(&client), sizeof(client));
         }
@@ -165,8 +158,9 @@ class FakeTimeServer {
     std::vector<Answer> answers_;
     DWORD requestInTransitMs_;
     long waitSeconds_;
-    SOCKET server_ = INVALID_SOCKET;
-    SOCKET otherPort_ = INVALID_SOCKET;
+    WinsockScope winsock_; // before the sockets: up when they are made, down after they go
+    unique_socket server_;
+    unique_socket otherPort_;
     unsigned short port_ = 0;
     std::unique_ptr<test_support::WorkerThread> thread_;
     Bytes request_;

@@ -1,5 +1,6 @@
 #include "devices/drive_users.h"
 
+#include "platform/paths.h"
 #include "platform/unique_handle.h"
 
 #include "sandbox.h"
@@ -98,13 +99,6 @@ class DriveFolder {
     std::vector<std::wstring> files_;
 };
 
-std::wstring BinFile(const std::wstring& name) {
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
-}
-
 // A drive_holder process, up once its log says so and ended with the test.
 class Holder {
   public:
@@ -163,8 +157,8 @@ class DriveUsersSearch : public ::testing::Test {
         heldFile_ = drive_.File(L"held.txt");
         runner_ = drive_.File(L"runner.exe");
         plugin_ = drive_.File(L"plugin.dll");
-        ASSERT_TRUE(::CopyFileW(BinFile(L"drive_holder.exe").c_str(), runner_.c_str(), FALSE));
-        ASSERT_TRUE(::CopyFileW(BinFile(L"planted_dll.dll").c_str(), plugin_.c_str(), FALSE));
+        ASSERT_TRUE(::CopyFileW(JoinPath(ExeFolder(), L"drive_holder.exe").c_str(), runner_.c_str(), FALSE));
+        ASSERT_TRUE(::CopyFileW(JoinPath(ExeFolder(), L"planted_dll.dll").c_str(), plugin_.c_str(), FALSE));
         drive_.File(L"planted.loaded"); // the library leaves it beside itself
         own_.reset(::CreateFileW(drive_.File(L"own.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -173,8 +167,8 @@ class DriveUsersSearch : public ::testing::Test {
 
     // Each with its own log: two programs appending to one file at once would lose a line.
     Holder Start(const std::wstring& name, const std::wstring& how, const std::wstring& exe = {}) {
-        return Holder(exe.empty() ? BinFile(L"drive_holder.exe") : exe, sandbox_.Path(name + L".log"), name,
-                      how);
+        return Holder(exe.empty() ? JoinPath(ExeFolder(), L"drive_holder.exe") : exe,
+                      sandbox_.Path(name + L".log"), name, how);
     }
 
     test_support::Sandbox sandbox_;

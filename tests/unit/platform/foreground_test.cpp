@@ -54,8 +54,8 @@ TEST(Platform_ForceForeground, NeverWaitsForTheWindowsThread) {
         frozen = MakeWindow(L"frozen");
         RunPending();
         ::SetEvent(ready.get());
-        ::WaitForSingleObject(thaw.get(), INFINITE);
-        RunPending(); // the move that was posted to it
+        ::WaitForSingleObject(thaw.get(), 10000); // bounded: a test that stops early never thaws it
+        RunPending();                             // the move that was posted to it
         ::DestroyWindow(frozen);
         ::SetEvent(finished.get());
     });

@@ -7,18 +7,20 @@ namespace {
 
 int g_appMessages = 0;
 
+LRESULT CALLBACK CountAppMessages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        ++g_appMessages;
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 // A message-only window that counts the WM_APP messages dispatched to it.
 class CountingWindow {
   public:
     CountingWindow() {
         WNDCLASSW wc{};
-        wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (message == WM_APP) {
-                ++g_appMessages;
-                return 0;
-            }
-            return ::DefWindowProcW(hwnd, message, wParam, lParam);
-        };
+        wc.lpfnWndProc = &CountAppMessages;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.lpszClassName = L"TavimoMessagePumpTest";
         ::RegisterClassW(&wc); // a second registration fails harmlessly

@@ -2,6 +2,7 @@
 // on the older Windows) each fallback must give what the newer function gives, and a system DLL must
 // never come from anywhere but the system folder.
 #include "platform/newer_functions.h"
+#include "platform/paths.h"
 #include "platform/process_start.h"
 #include "platform/text.h"
 
@@ -111,12 +112,8 @@ TEST(NewerFunctions_Dpi, FallbacksScaleTheSystemValuesAsTheNewerFunctionsDo) {
 class DllSearch : public ::testing::Test {
   protected:
     void SetUp() override {
-        wchar_t exe[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring planted = exe;
-        planted.resize(planted.find_last_of(L'\\') + 1);
-        ASSERT_TRUE(
-            ::CopyFileW((planted + L"planted_dll.dll").c_str(), sandbox_.Path(kPlanted).c_str(), FALSE));
+        ASSERT_TRUE(::CopyFileW(JoinPath(ExeFolder(), L"planted_dll.dll").c_str(),
+                                sandbox_.Path(kPlanted).c_str(), FALSE));
         ::GetCurrentDirectoryW(MAX_PATH, previous_);
         ASSERT_TRUE(::SetCurrentDirectoryW(sandbox_.Path(L"").c_str()));
     }
