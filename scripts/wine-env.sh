@@ -61,6 +61,18 @@ keeper_pid=
 our_prefix=
 torn_down=
 
+# Gives PID at most TENTHS tenths of a second to end, then kills it: the teardown ends even when a
+# process of the environment hangs (a keeper whose wineserver went away never ends by itself).
+end_within() { # end_within PID TENTHS
+    local pid=$1 tenths=$2 i
+    for ((i = 0; i < tenths; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
 teardown() {
     [[ -z $torn_down ]] || return 0
     torn_down=1
@@ -69,23 +81,18 @@ teardown() {
     if [[ -n $our_prefix ]]; then
         # Kills the keeper, explorer and whatever the command left running in this prefix only.
         wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
+        timeout 20 wineserver -w 2>/dev/null || true
     fi
     if [[ -n $keeper_pid ]]; then
-        wait "$keeper_pid" 2>/dev/null || true
+        end_within "$keeper_pid" 100
     fi
     if [[ -n $pulse_pid ]]; then
         kill "$pulse_pid" 2>/dev/null || true
-        wait "$pulse_pid" 2>/dev/null || true
+        end_within "$pulse_pid" 50
     fi
     if [[ -n $xvfb_pid ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
-        local i
-        for ((i = 0; i < 40; i++)); do
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -9 "$xvfb_pid" 2>/dev/null || true
+        end_within "$xvfb_pid" 20
     fi
     if [[ -n $display_num ]]; then
         rm -f "/tmp/.X$display_num-lock" "/tmp/.X11-unix/X$display_num"
